@@ -1,0 +1,159 @@
+// The canvas operations on a pixel buffer: the wrapped background, colour-keyed sprites clipped
+// at every edge, and labels in the built-in font.
+//
+// The background pass touches every pixel of the frame and dominates its cost, so its row copy
+// converts four 24-bit pixels at a time with word loads; sprites are small and go pixel by pixel.
+#include "shell/soft/soft_canvas.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "shell/soft/label_font.h"
+
+namespace {
+
+constexpr Pixel kBlack = 0;
+
+// Pure red, RGB(255, 0, 0), is the sprites' transparent colour; near reds are drawn.
+bool IsColourKey(const unsigned char* bgr) {
+  return bgr[0] == 0 && bgr[1] == 0 && bgr[2] == 255;
+}
+
+Pixel FromBgr(const unsigned char* bgr) {
+  return PixelRgb(bgr[2], bgr[1], bgr[0]);
+}
+
+uint32_t LoadWord(const unsigned char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// `count` opaque pixels from 24-bit blue-green-red to 0x00RRGGBB.
+void CopyRowOpaque(Pixel* dst, const unsigned char* src, int32_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four pixels are twelve bytes, three words: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
+    for (; count >= 4; count -= 4, src += 12, dst += 4) {
+      const uint32_t w0 = LoadWord(src), w1 = LoadWord(src + 4), w2 = LoadWord(src + 8);
+      dst[0] = w0 & 0xFFFFFF;
+      dst[1] = (w0 >> 24) | (w1 & 0xFFFF) << 8;
+      dst[2] = (w1 >> 16) | (w2 & 0xFF) << 16;
+      dst[3] = w2 >> 8;
+    }
+  }
+  for (; count > 0; --count, src += 3)
+    *dst++ = FromBgr(src);
+}
+
+// Draws a picture at its own size, top-left at (x, y), pure red left out, clipped to the canvas.
+void DrawKeyed(FrameCanvas& canvas, const BitmapView& picture, int32_t x, int32_t y) {
+  // 64-bit edges: a picture far off the canvas must not overflow the sums.
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + picture.width, kSceneWidth);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.height, kSceneHeight);
+  if (left >= right || top >= bottom) return;
+  for (int64_t row = top; row < bottom; ++row) {
+    const unsigned char* src = picture.Row(static_cast<int32_t>(row - y)) + (left - x) * 3;
+    Pixel* dst = &canvas.pixels[row * kSceneWidth + left];
+    for (int64_t col = left; col < right; ++col, src += 3, ++dst) {
+      if (!IsColourKey(src)) *dst = FromBgr(src);
+    }
+  }
+}
+
+bool FindPicture(const FrameCanvas& canvas, SpriteId sprite, BitmapView& picture) {
+  return ReadBitmap(LookUpResource(canvas.resources, sprite, ResourceKind::Bitmap), picture);
+}
+
+}  // namespace
+
+void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources) {
+  canvas.resources = resources;
+  canvas.pixels = std::make_unique_for_overwrite<Pixel[]>(size_t{kSceneWidth} * kSceneHeight);
+  canvas.batchPicture = BitmapView{};
+  canvas.labelText[0] = '\0';
+}
+
+void ReleaseFrameCanvas(FrameCanvas& canvas) {
+  canvas.pixels.reset();
+  canvas.batchPicture = BitmapView{};
+}
+
+void Present(const FrameCanvas& canvas, const PixelTarget& target) {
+  const int32_t width = std::min(target.width, kSceneWidth);
+  const int32_t height = std::min(target.height, kSceneHeight);
+  for (int32_t row = 0; row < height; ++row) {
+    std::memcpy(target.pixels + static_cast<size_t>(row) * target.pitch,
+                &canvas.pixels[static_cast<size_t>(row) * kSceneWidth], width * sizeof(Pixel));
+  }
+}
+
+void DrawBackground(FrameCanvas& canvas, int32_t scrollOffset) {
+  // Canvas column c shows picture column (c - s) mod 800: the picture's columns -s..799 go to the
+  // left part, its columns 0..-s-1 to the right. At 0 and -800 one part is empty.
+  const int32_t s = std::clamp(scrollOffset, -kSceneWidth, 0);
+  BitmapView picture;
+  const bool found = FindPicture(canvas, IDB_BACKGROUND, picture);
+  for (int32_t row = 0; row < kSceneHeight; ++row) {
+    Pixel* dst = &canvas.pixels[static_cast<size_t>(row) * kSceneWidth];
+    if (!found || row >= picture.height) {
+      std::fill(dst, dst + kSceneWidth, kBlack);  // only a defective build has no full picture
+      continue;
+    }
+    const unsigned char* src = picture.Row(row);
+    const int32_t pictureWidth = std::min(picture.width, kSceneWidth);
+    const int32_t leftCount = std::max(0, pictureWidth + s);  // picture columns -s .. width-1
+    const int32_t rightAt = kSceneWidth + s;                  // picture columns 0 .. -s-1
+    const int32_t rightCount = std::min(-s, pictureWidth);
+    if (pictureWidth < kSceneWidth) std::fill(dst, dst + kSceneWidth, kBlack);
+    CopyRowOpaque(dst, src + static_cast<size_t>(-s) * 3, leftCount);
+    CopyRowOpaque(dst + rightAt, src, rightCount);
+  }
+}
+
+SpriteSize DrawSprite(FrameCanvas& canvas, SpriteId sprite, int32_t x, int32_t y) {
+  BitmapView picture;
+  if (!FindPicture(canvas, sprite, picture)) return {};  // draws nothing, reports 0 x 0
+  DrawKeyed(canvas, picture, x, y);
+  return {picture.width, picture.height};
+}
+
+void OpenSpriteBatch(FrameCanvas& canvas, SpriteId sprite) {
+  if (!FindPicture(canvas, sprite, canvas.batchPicture)) canvas.batchPicture = BitmapView{};
+}
+
+void DrawSpriteBatch(FrameCanvas& canvas, int32_t x, int32_t y) {
+  if (canvas.batchPicture.width > 0) DrawKeyed(canvas, canvas.batchPicture, x, y);
+}
+
+void CloseSpriteBatch(FrameCanvas& canvas) {
+  canvas.batchPicture = BitmapView{};
+}
+
+char* LabelText(FrameCanvas& canvas) {
+  return canvas.labelText;
+}
+
+void DrawLabel(FrameCanvas& canvas, const char* text, int32_t x, int32_t y) {
+  // The box is the text's own size, centred on x, top at y, filled opaque behind the ink.
+  const int64_t length = static_cast<int64_t>(std::strlen(text));
+  const int64_t boxLeft = int64_t{x} - length * kGlyphWidth / 2;
+  for (int32_t r = 0; r < kGlyphHeight; ++r) {
+    const int64_t row = int64_t{y} + r;
+    if (row < 0 || row >= kSceneHeight) continue;
+    Pixel* line = &canvas.pixels[row * kSceneWidth];
+    const int64_t first = std::max<int64_t>(0, (0 - boxLeft) / kGlyphWidth);
+    for (int64_t i = first; i < length; ++i) {
+      const int64_t glyphLeft = boxLeft + i * kGlyphWidth;
+      if (glyphLeft >= kSceneWidth) break;
+      const uint8_t bits = GlyphRow(static_cast<unsigned char>(text[i]), r);
+      for (int c = 0; c < kGlyphWidth; ++c) {
+        const int64_t col = glyphLeft + c;
+        if (col < 0 || col >= kSceneWidth) continue;
+        line[col] = (bits & (0x80 >> c)) ? kLabelInk : kLabelBox;
+      }
+    }
+  }
+}
