@@ -17,7 +17,7 @@ rm -rf "$out" && mkdir -p "$out" && out=$(realpath "$out")
 
 # scripts/test installs these with the other test packages (scripts/deps.sh).
 for tool in cmake dpkg-deb lintian desktop-file-validate appstreamcli unzip Xvfb xdotool import \
-  convert identify wine wineboot wineserver x86_64-w64-mingw32-objdump strings python3 \
+  convert identify compare xprop wine wineboot wineserver x86_64-w64-mingw32-objdump strings python3 \
   dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || { echo "FAIL - $tool is missing"; exit 1; }
 done
@@ -213,6 +213,34 @@ SDL_AUDIODRIVER=dummy timeout -k 5 120 "$unpacked/usr/games/quarvelingdrome" 2>"
 game=$!
 pids+=("$game")
 check "the unpacked package's program shows the first frame under Xvfb" shows_first_frame deb-first
+
+# How the desktop ties the window to its launcher: the window's class is the desktop entry's
+# StartupWMClass, and the window carries the flyer icon, pixel for pixel the installed one.
+wm_class=$(xprop -id "$game_window" -notype WM_CLASS 2>/dev/null)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+check "the window's class ($wm_class) is the desktop entry's StartupWMClass, $app_id" \
+  test "$startup_class" = "$app_id" -a \
+  "$wm_class" = "WM_CLASS = \"$startup_class\", \"$startup_class\""
+# _NET_WM_ICON as numbers: width, height, then one ARGB pixel a number, rows from the top.
+window_icon_matches() {
+  xprop -id "$game_window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$out/window-icon.txt" &&
+    python3 - "$out/window-icon.txt" "$out/window-icon.rgba" <<'PYTHON' &&
+import re, sys
+numbers = [int(n) for n in re.findall(r"\d+", open(sys.argv[1]).read().split("=", 1)[1])]
+width, height, pixels = numbers[0], numbers[1], numbers[2:]
+assert len(pixels) >= width * height, "fewer pixels than the size says"
+with open(sys.argv[2], "wb") as out:
+    for argb in pixels[: width * height]:
+        out.write(bytes([(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24]))
+PYTHON
+    read -r width height < <(sed -n 's/^_NET_WM_ICON = \([0-9]*\), \([0-9]*\),.*/\1 \2/p' \
+      "$out/window-icon.txt") &&
+    convert -size "${width}x$height" -depth 8 "rgba:$out/window-icon.rgba" "$out/window-icon.png" &&
+    test "$(compare -metric AE "$out/window-icon.png" \
+      "$root/usr/share/icons/hicolor/${width}x$height/apps/$app_id.png" null: 2>&1)" = 0
+}
+check "the window carries the flyer icon, the same pixels as the installed icon of its size" \
+  window_icon_matches
 kill -TERM "$game" 2>/dev/null
 exit_code "$game"
 check "it ends with exit code 0 on SIGTERM" test $? -eq 0

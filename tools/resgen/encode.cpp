@@ -223,6 +223,48 @@ std::vector<uint8_t> EncodeBmp(const Image& image) {
   return out;
 }
 
+std::vector<uint8_t> EncodeBmp(const RgbaImage& image) {
+  // 32 bits a pixel with an alpha channel: a BITMAPV4HEADER naming the four channels' masks, so
+  // readers keep the alpha (SDL's SDL_LoadBMP_RW among them). The rows need no padding.
+  constexpr uint32_t kHeaderBytes = 14 + 108;
+  const uint32_t pixel_bytes = static_cast<uint32_t>(image.width) * image.height * 4;
+  std::vector<uint8_t> out;
+  out.reserve(kHeaderBytes + pixel_bytes);
+  out.push_back('B');
+  out.push_back('M');
+  PutU32(out, kHeaderBytes + pixel_bytes);  // file size
+  PutU32(out, 0);                           // reserved
+  PutU32(out, kHeaderBytes);                // offset of the pixels
+  PutU32(out, 108);                         // BITMAPV4HEADER size
+  PutU32(out, image.width);
+  PutU32(out, image.height);  // positive: rows from the bottom up
+  PutU16(out, 1);             // planes
+  PutU16(out, 32);            // bits per pixel
+  PutU32(out, 3);             // BI_BITFIELDS: the masks below
+  PutU32(out, pixel_bytes);
+  PutU32(out, 2835);  // 72 dots per inch
+  PutU32(out, 2835);
+  PutU32(out, 0);  // no colour table
+  PutU32(out, 0);
+  PutU32(out, 0x00FF0000);  // red
+  PutU32(out, 0x0000FF00);  // green
+  PutU32(out, 0x000000FF);  // blue
+  PutU32(out, 0xFF000000);  // alpha
+  PutTag(out, "BGRs");      // LCS_sRGB, stored little-endian
+  for (int i = 0; i < 9 + 3; ++i)
+    PutU32(out, 0);  // end points and gamma, unused with sRGB
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      out.push_back(p[2]);
+      out.push_back(p[1]);
+      out.push_back(p[0]);
+      out.push_back(p[3]);
+    }
+  }
+  return out;
+}
+
 std::vector<uint8_t> EncodeWav(const Wave& wave) {
   const uint32_t data_bytes = static_cast<uint32_t>(wave.samples.size() * 2);
   std::vector<uint8_t> out;

@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
   for (int size : {48, 64, 128, 256}) {
     ok = WriteFile(dir + "icon_" + std::to_string(size) + ".png", EncodePng(MakeIcon(size))) && ok;
   }
+  // The same 64-pixel icon as a 32-bit bitmap with alpha, which SDL reads without a PNG decoder:
+  // the Linux program's window icon.
+  ok = WriteFile(dir + "icon_64.bmp", EncodeBmp(MakeIcon(64))) && ok;
   const std::string svg = MakeIconSvg();
   ok = WriteFile(dir + "icon.svg", std::vector<uint8_t>(svg.begin(), svg.end())) && ok;
   return ok ? 0 : 1;

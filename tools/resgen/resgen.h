@@ -117,6 +117,8 @@ Wave MakeBossRageSound(size_t frames);
 // ---- Files --------------------------------------------------------------------------------
 
 std::vector<uint8_t> EncodeBmp(const Image& image);
+// 32-bit, with the alpha channel: the window icon the Linux program embeds.
+std::vector<uint8_t> EncodeBmp(const RgbaImage& image);
 std::vector<uint8_t> EncodeWav(const Wave& wave);
 std::vector<uint8_t> EncodePng(const Image& image);
 std::vector<uint8_t> EncodePng(const RgbaImage& image);

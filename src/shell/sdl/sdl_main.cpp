@@ -76,6 +76,7 @@ int main(int, char**) {
   OpenClosedStandardStreams();
   const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
   const bool userChoseDriver = chosenDriver != nullptr && chosenDriver[0] != '\0';
+  NameWindowClass();
   int muted = MuteStderr();
   const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
   RestoreStderr(muted);
@@ -97,6 +98,7 @@ int main(int, char**) {
   SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         kClientWidth, kClientHeight, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) CannotOpenWindow(SDL_GetError());
+  SetWindowIcon(window);
   // Setting up the window's pixel buffer can take a good part of a second on a busy X server; do
   // it before the game's clock starts, so the first frame comes right after the creation steps.
   SDL_GetWindowSurface(window);

@@ -16,6 +16,12 @@ void OpenSoundCues();
 // Called once, when the game ends.
 void CloseSoundCues();
 
+// The window class the desktop entry names (its StartupWMClass): set before SDL starts its video.
+void NameWindowClass();
+
+// Puts the flyer icon, embedded in the program, on the window.
+void SetWindowIcon(SDL_Window* window);
+
 // Runs the game in `window` until it is closed (or the process is asked to stop): the creation
 // steps, then the message pump. Returns when the game is over.
 void RunGameWindow(SDL_Window* window);
