@@ -8,7 +8,7 @@
 //      scale:   an 800 x 600 picture scaled into the window surface by the game's own scaling
 //               (scene_view.h), as the game shows its scene bigger;
 //      texture: an 800 x 600 picture into a streaming texture of SDL's renderer, drawn scaled to
-//               the window, nearest neighbour (the other way to show it bigger).
+//               the window, nearest neighbour, 4:3 kept (the other way to show it bigger).
 // The paints follow the game's message pump: one after each 30 ms and 50 ms tick, merged when
 // both come together. The window is named "quarvelingdrome bare window".
 #include <SDL.h>
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
     std::fprintf(stderr, "renderer: %s\n", info.name);
+    SDL_RenderSetLogicalSize(renderer, kSceneWidth, kSceneHeight);  // 4:3 kept, black bars
     streaming = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   kSceneWidth, kSceneHeight);
     if (streaming == nullptr) return 1;
