@@ -6,13 +6,14 @@
 //
 // Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR
 //   WEB_BUILD_DIR holds site/ (the page) and scenes/ (the test-only scene page).
-import {readFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync} from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {startServer} from './static_server.mjs';
+import {serveFiles, startServer} from './static_server.mjs';
 
 const [webDir, framesDir, resDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!resDir) {
@@ -886,6 +887,89 @@ try {
     expect(/WebAssembly/.test(shown.notice) && !shown.sceneShown,
       `notice "${shown.notice}", scene shown: ${shown.sceneShown}`);
     await old.close();
+  });
+
+  // The policy the README promises the page plays under: no inline script or style, WebAssembly
+  // compiled from the page's own files only.
+  const strictPolicy =
+      'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; style-src \'self\'';
+
+  await check('served under the strict Content-Security-Policy, the page plays and is styled',
+    async () => {
+    const strict = await serveFiles(path.join(webDir, 'site'),
+      {headers: {'Content-Security-Policy': strictPolicy}});
+    const tab = await browser.newPage();
+    const tabErrors = [];
+    tab.on('pageerror', (e) => tabErrors.push(e.message));
+    tab.on('console', (m) => {
+      if (m.type() === 'error') tabErrors.push(m.text());
+    });
+    try {
+      await tab.evaluateOnNewDocument(instrumentPage);
+      await tab.goto(`http://127.0.0.1:${strict.port}/`);
+      await waitFor('ten frames under the policy', () => tab.evaluate(() => window.__frames >= 10));
+      const first = fromBase64(await tab.evaluate(
+          (encoder) => eval(`(${encoder})`)(window.__first), base64InPageText));
+      expect(sameRegion(first, nativeFrame('start'), {x: 0, y: 0, w: W, h: H}) === 0,
+        'the first frame under the policy differs');
+      const seen = await tab.evaluate(() => ({
+        background: getComputedStyle(document.body).backgroundColor,
+        notice: document.getElementById('notice').textContent}));
+      expect(seen.background === 'rgb(16, 16, 24)', `the style sheet did not apply: ${seen.background}`);
+      expect(seen.notice === '', `a notice shows: ${seen.notice}`);
+      expect(tabErrors.length === 0, tabErrors.join(' | '));
+      // The policy was in force: an inline script is refused.
+      const inlineRan = await tab.evaluate(() => {
+        const script = document.createElement('script');
+        script.textContent = 'window.__inlineRan = true;';
+        document.head.appendChild(script);
+        return window.__inlineRan === true;
+      });
+      expect(!inlineRan, 'the policy was not in force: an inline script ran');
+    } finally {
+      await tab.close();
+      strict.close();
+    }
+  });
+
+  // Every way the start can fail shows its sentence; the scene never stays black in silence.
+  await check('a page that cannot start says why', async () => {
+    const broken = mkdtempSync(path.join(os.tmpdir(), 'quarvelingdrome-broken-'));
+    const cutAtHalf = (file) => {
+      const full = path.join(broken, file);
+      truncateSync(full, Math.floor(readFileSync(full).length / 2));
+    };
+    const cases = [
+      {what: 'the game\'s script cut at half (a broken download)',
+        cut: ['quarvelingdrome.js'], sentence: /quarvelingdrome\.js is damaged or incomplete/},
+      {what: 'the WebAssembly and its script both cut at half',
+        cut: ['quarvelingdrome.wasm', 'quarvelingdrome.wasm.js'], sentence: /quarvelingdrome\.wasm/},
+      {what: 'a host policy that refuses WebAssembly', cut: [],
+        policy: 'default-src \'self\'', sentence: /Content-Security-Policy.*wasm-unsafe-eval/},
+    ];
+    try {
+      for (const c of cases) {
+        rmSync(broken, {recursive: true, force: true});
+        cpSync(path.join(webDir, 'site'), broken, {recursive: true});
+        c.cut.forEach(cutAtHalf);
+        const host = await serveFiles(broken,
+          {headers: c.policy ? {'Content-Security-Policy': c.policy} : {}});
+        const tab = await browser.newPage();
+        try {
+          await tab.evaluateOnNewDocument(instrumentPage);
+          await tab.goto(`http://127.0.0.1:${host.port}/`);
+          const notice = await waitFor(`a sentence for ${c.what}`,
+            () => tab.evaluate(() => document.getElementById('notice').textContent));
+          expect(c.sentence.test(notice), `${c.what}: "${notice}"`);
+          expect(await tab.evaluate(() => window.__frames) === 0, `${c.what}: frames were shown`);
+        } finally {
+          await tab.close();
+          host.close();
+        }
+      }
+    } finally {
+      rmSync(broken, {recursive: true, force: true});
+    }
   });
 } finally {
   await browser.close();
