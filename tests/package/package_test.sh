@@ -2,7 +2,8 @@
 # The packages as a player or a host receives them, not the build tree: the installed tree against
 # its manifest, the desktop entry and the metadata through their validators, the Debian package
 # through lintian and then unpacked and started under Xvfb, the Windows zip's program started
-# under Wine, and the web bundle's page at the top of its zip.
+# under Wine, and the web bundle's page in a folder of its own; the licence and the release notes
+# in each.
 #
 #   package_test.sh DIST BUILD SHOT_PROBE OUT
 #     DIST        what scripts/package made
@@ -16,7 +17,8 @@ rm -rf "$out" && mkdir -p "$out" && out=$(realpath "$out")
 
 # scripts/test installs these with the other test packages (scripts/deps.sh).
 for tool in cmake dpkg-deb lintian desktop-file-validate appstreamcli unzip Xvfb xdotool import \
-  convert identify wine wineboot wineserver x86_64-w64-mingw32-objdump; do
+  convert identify wine wineboot wineserver x86_64-w64-mingw32-objdump strings python3 \
+  dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || { echo "FAIL - $tool is missing"; exit 1; }
 done
 
@@ -27,6 +29,7 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
 app_id=$(cached QUARVELINGDROME_APP_ID)
 bindir=$(cached CMAKE_INSTALL_BINDIR)
+source_dir=$(cached CMAKE_HOME_DIRECTORY)
 echo "quarvelingdrome $version, id $app_id"
 check "the id $app_id is reverse-DNS: three or more lower-case dotted parts" \
   grep -Eqx '[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*){2,}' <<<"$app_id"
@@ -138,6 +141,22 @@ metadata_ties_up() {
 }
 check "the metadata has the same id, launches the desktop entry and requires a keyboard" \
   metadata_ties_up
+check "the metadata names the game's licence, MIT, and its own, CC0-1.0" \
+  grep -qz '<metadata_license>CC0-1.0</metadata_license>.*<project_license>MIT</project_license>' \
+  "$metainfo"
+copyright=$root/usr/share/doc/quarvelingdrome/copyright
+# The MIT terms as LICENSE has them, in the copyright file's layout (one space in, "." for blank).
+mit_terms() {
+  sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /'
+}
+copyright_is_mit() {
+  head -n 1 "$copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+    grep -qx 'Files: \*' "$copyright" && grep -qx 'License: MIT' "$copyright" &&
+    grep -qF "$(mit_terms)" "$copyright"
+}
+check "the copyright file is machine-readable: every file under MIT, with LICENSE's terms" \
+  copyright_is_mit
 for size in 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
   # Size, whether it has an alpha channel, and the corner pixel's alpha.
@@ -197,6 +216,10 @@ check "the unpacked package's program shows the first frame under Xvfb" shows_fi
 kill -TERM "$game" 2>/dev/null
 exit_code "$game"
 check "it ends with exit code 0 on SIGTERM" test $? -eq 0
+check "the package's metadata and changelog tell the releases of CHANGELOG.md, $version newest" \
+  "$source_dir/tests/package/release_notes_check.py" "$source_dir/CHANGELOG.md" \
+  "$unpacked/usr/share/metainfo/$app_id.metainfo.xml" \
+  "$unpacked/usr/share/doc/quarvelingdrome/changelog.gz" "$version"
 
 # ---- The Windows zip ---------------------------------------------------------------------------
 zip=$dist/quarvelingdrome-$version-windows.zip
@@ -205,9 +228,11 @@ check "dist holds $(basename "$zip")" test -f "$zip"
 unzip -q "$zip" -d "$out/windows"
 folder=$out/windows/quarvelingdrome-$version-windows
 inside=./quarvelingdrome-$version-windows
-check "it unpacks into one folder holding quarvelingdrome.exe and README.txt, nothing else" \
+check "it unpacks into one folder holding quarvelingdrome.exe, README.txt and LICENSE.txt" \
   test "$(cd "$out/windows" && find . -type f | sort | tr '\n' ' ')" = \
-  "$inside/README.txt $inside/quarvelingdrome.exe "
+  "$inside/LICENSE.txt $inside/README.txt $inside/quarvelingdrome.exe "
+check "its LICENSE.txt is LICENSE with Windows line ends" \
+  cmp -s <(sed 's/$/\r/' "$source_dir/LICENSE") "$folder/LICENSE.txt"
 readme_says_it() {
   grep -q "Arrow keys" "$1" && grep -q "Space" "$1" && grep -q "needs nothing else" "$1"
 }
@@ -220,6 +245,11 @@ dlls=$(x86_64-w64-mingw32-objdump -p "$folder/quarvelingdrome.exe" |
 check "the program imports only Windows' own DLLs ($dlls)" \
   test -z "$(tr ' ' '\n' <<<"$dlls" |
     grep -vxE '|(ADVAPI32|GDI32|KERNEL32|MSIMG32|MSVCRT|USER32|WINMM)\.DLL')"
+
+# The version resource (UTF-16 strings): the file's properties show the version every package names.
+version_strings=$(strings -el "$folder/quarvelingdrome.exe" | grep -A1 -xE 'FileVersion|ProductVersion')
+check "the program's file properties give version $version" \
+  test "$(tr '\n' ' ' <<<"$version_strings")" = "FileVersion $version -- ProductVersion $version "
 
 # A fresh Wine prefix on this display; its background processes write to a log.
 wine_prefix=$out/wineprefix
@@ -239,8 +269,15 @@ check "it ends with exit code 0 on Alt+F4" test $? -eq 0
 # ---- The web bundle ----------------------------------------------------------------------------
 web=$dist/quarvelingdrome-$version-web.zip
 if [ -f "$web" ]; then
-  check "the web bundle has the page's index.html at its top, as a static host serves it" \
-    grep -qx index.html <<<"$(unzip -Z1 "$web")"
+  echo "# $web"
+  entries=$(unzip -Z1 "$web")
+  check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
+    test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
+  check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
+    test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
+  unzip -q "$web" -d "$out/web"
+  check "its LICENSE.txt is LICENSE" \
+    cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
 else
   echo "# no web bundle in dist/: scripts/package skipped it (no web preset on this branch)"
 fi
