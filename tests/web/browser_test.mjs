@@ -442,10 +442,15 @@ try {
     const explosion = waveSeconds('explosion.wav');
     const others = ['boss_hit.wav', 'boss_rage.wav'].map(waveSeconds);
     expect(others.every((s) => Math.abs(s - explosion) > 0.01), 'the cues are not told apart');
+    // One shot in flight at a time: two hits between two looks would show 20, never 10.
+    const row = flyer.y + kNoseY - kDrawAbove;
     await waitFor('a hit', async () => {
-      await page.keyboard.press('Space');
       const bytes = await canvasBytes(page);
-      return sameRegion(bytes, ten, kScoreBox) === 0;
+      if (sameRegion(bytes, ten, kScoreBox) === 0) return true;
+      if (findPicture({top: 0, rows: H, bytes}, bullet, row).length === 0) {
+        await page.keyboard.press('Space');
+      }
+      return false;
     });
     const cues = await waitFor('the explosion cue',
       () => page.evaluate(() => (window.__cues.length ? window.__cues : null)));
