@@ -1,7 +1,7 @@
 // Python's plain static file server on a free port of 127.0.0.1, for the browser test and the tab
 // CPU measurement: no special headers, as any static host serves the page.
 import {spawn} from 'node:child_process';
-import {readFileSync} from 'node:fs';
+import {readFileSync, readdirSync, statSync} from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import {gzipSync} from 'node:zlib';
@@ -30,7 +30,14 @@ const kTypes = {
   '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 export function serveFiles(root, {headers = {}, gzip = false} = {}) {
-  const zippedFiles = new Map();  // compressed once, so that no request waits for it
+  // Compressed before the first request, so that no request waits for it.
+  const zippedFiles = new Map();
+  if (gzip) {
+    for (const name of readdirSync(root, {recursive: true})) {
+      const file = path.join(root, name);
+      if (statSync(file).isFile()) zippedFiles.set(file, gzipSync(readFileSync(file), {level: 9}));
+    }
+  }
   return new Promise((resolve) => {
     const server = http.createServer((request, response) => {
       let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -47,8 +54,7 @@ export function serveFiles(root, {headers = {}, gzip = false} = {}) {
       const type = kTypes[path.extname(file)] ?? 'application/octet-stream';
       const zipped = gzip && /gzip/.test(request.headers['accept-encoding'] ?? '');
       if (zipped) {
-        if (!zippedFiles.has(file)) zippedFiles.set(file, gzipSync(body, {level: 9}));
-        body = zippedFiles.get(file);
+        body = zippedFiles.get(file) ?? gzipSync(body, {level: 9});
       }
       response.writeHead(200, {...headers, 'Content-Type': type, 'Cache-Control': 'no-store',
         'Content-Length': body.length, ...(zipped ? {'Content-Encoding': 'gzip'} : {})});

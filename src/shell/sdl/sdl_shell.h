@@ -22,6 +22,7 @@ void NameWindowClass();
 // Puts the flyer icon, embedded in the program, on the window.
 void SetWindowIcon(SDL_Window* window);
 
-// Runs the game in `window` until it is closed (or the process is asked to stop): the creation
-// steps, then the message pump. Returns when the game is over.
-void RunGameWindow(SDL_Window* window);
+// Runs the game in `window`, its scene shown `scale` times the size, until it is closed (or the
+// process is asked to stop): the creation steps, then the message pump. Returns when the game is
+// over.
+void RunGameWindow(SDL_Window* window, int scale);

@@ -1,6 +1,6 @@
-// The page's start: checks that the browser can run the game, compiles the game's WebAssembly
-// while the game's script loads, and, whenever the game does not start, says why in the page
-// instead of leaving the scene black.
+// The page's start, first in its head: checks that the browser can run the game, compiles the
+// game's WebAssembly while the rest of the page and the game's script load, and, whenever the game
+// does not start, says why in the page instead of leaving the scene black.
 //
 // Served over http(s), the WebAssembly is its own file, quarvelingdrome.wasm, compiled as it
 // downloads. Opened from disk (file://), where a page may not fetch files, the same bytes come as
@@ -15,10 +15,17 @@
   var policy = 'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; ' +
       'style-src \'self\'';
 
-  var notice = document.getElementById('notice');
-  var scene = document.getElementById('scene');
   var fromDisk = location.protocol === 'file:';
   var refusedByPolicy = '';  // what the host's Content-Security-Policy refused, if anything
+
+  // This script runs from the page's head, before the page's body is read.
+  function whenRead(then) {
+    if (document.readyState === 'loading') {
+      document.addEventListener('DOMContentLoaded', then);
+    } else {
+      then();
+    }
+  }
 
   function started() {
     return !!(window.Module && Module.page && Module.page.started);
@@ -30,8 +37,10 @@
   function explain(sentence, hideScene) {
     if (explained) return;
     explained = true;
-    notice.textContent = sentence;
-    if (hideScene) scene.classList.add('unplayable');
+    whenRead(function() {
+      document.getElementById('notice').textContent = sentence;
+      if (hideScene) document.getElementById('scene').classList.add('unplayable');
+    });
   }
   var keepTogether = fromDisk ?
       'Keep the page\'s files together in one folder, as they came.' :
@@ -80,7 +89,7 @@
       script.onerror = function() {
         reject(new Error('did not load'));
       };
-      document.body.appendChild(script);
+      document.head.appendChild(script);
     });
   }
 
@@ -143,11 +152,17 @@
     },
   };
 
-  loadScript(gameScript).then(function() {
+  // The game's script once the page is read, as it paints on the page's scene.
+  whenRead(function() {
+    loadScript(gameScript).then(checkGameScript, gameScriptMissing);
+    document.getElementById('scene').focus({preventScroll: true});  // keys to the game, no scroll
+  });
+  function checkGameScript() {
     if (!Module.page || !Module.page.scriptComplete) {
       explainFile(gameScript, 'is damaged or incomplete');
     }
-  }, function() {
+  }
+  function gameScriptMissing() {
     if (refusedByPolicy) {
       explainFile(gameScript, 'was refused');
       return;
@@ -155,6 +170,5 @@
     explain('The game\'s file ' + gameScript + ' did not load. Keep it beside index.html, or ' +
         'serve this folder with any static file server (for example: python3 -m http.server) ' +
         'and open the address it prints.');
-  });
-  scene.focus({preventScroll: true});  // the keys go to the game, the page stays put
+  }
 })();
