@@ -209,6 +209,8 @@ check "lintian reports no error" test -z "$(grep '^E:' "$out/lintian.txt")"
 # Unpacked into a private root and started from there, the system's libraries beside it.
 unpacked=$out/deb-root
 dpkg-deb -x "$deb" "$unpacked"
+check "its program's --version says quarvelingdrome $version, the package's version" \
+  test "$("$unpacked/usr/games/quarvelingdrome" --version 2>&1)" = "quarvelingdrome $version"
 SDL_AUDIODRIVER=dummy timeout -k 5 120 "$unpacked/usr/games/quarvelingdrome" 2>"$out/deb-game.log" &
 game=$!
 pids+=("$game")
