@@ -34,8 +34,9 @@ WEB_PACKAGES=(emscripten node-acorn nodejs cmake ninja-build python3)
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 # To build and run every test: unit tests, sanitizers, benchmarks, the Windows cross build under
 # Wine (GoogleTest built from its source package), and the end-to-end runs under Xvfb (xev from
-# x11-utils watches the windows come and go), make for the plain build's default generator, the
+# x11-utils watches the windows come and go; openbox, a window manager, carries out fullscreen
+# requests as a desktop does), make for the plain build's default generator, the
 # packages' checks and the browser test.
 TEST_PACKAGES=("${GAME_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" make libgtest-dev googletest
-  libbenchmark-dev xvfb xauth xdotool imagemagick x11-apps x11-utils
+  libbenchmark-dev xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
   "${PACKAGE_CHECK_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")

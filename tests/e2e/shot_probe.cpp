@@ -18,6 +18,13 @@
 //                                          (800 x 600 0x00RRGGBB words, as the canvas
 //                                          cross-check writes them), as "differing total"
 //   shot_probe size SHOT                   the shot's width and height, as "W H"
+//   shot_probe unscale SHOT LEFT TOP WIDTH HEIGHT OUT.ppm
+//                                          the scene shown scaled in that box, back at 800 x 600
+//                                          (each scene pixel from the shown pixels whose centres
+//                                          fall in it, as nearest-neighbour scaling shows it),
+//                                          written as OUT.ppm for the other commands; prints how
+//                                          many shown pixels of the box differ from their scene
+//                                          pixel, as "differing total" (0: crisp blocks)
 //   shot_probe hears AUDIO.raw CUE         whether a cue's opening samples are in the output
 //
 // `find` takes a picture as standing at (x, y) when at least 90% of its figure pixels (all but
@@ -372,6 +379,48 @@ int Region(const Shot& shot, const std::string& framePath, int32_t left, int32_t
   return 0;
 }
 
+int Unscale(const Shot& shot, int32_t left, int32_t top, int32_t width, int32_t height,
+            const std::string& outPath) {
+  if (width <= 0 || height <= 0 || left < 0 || top < 0 || left + width > shot.width ||
+      top + height > shot.height) {
+    std::fprintf(stderr, "shot_probe: the box is not inside the shot\n");
+    return 2;
+  }
+  // The scene column (row) under the centre of shown column (row) i of `shown`.
+  const auto under = [](int32_t i, int32_t shown, int32_t scene) {
+    return static_cast<int32_t>((int64_t{2} * i + 1) * scene / (int64_t{2} * shown));
+  };
+  std::vector<Pixel> scene(size_t{kFrameWidth} * kFrameHeight);
+  std::vector<bool> seen(scene.size());
+  long differing = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(under(y, height, kFrameHeight)) * kFrameWidth +
+                        static_cast<size_t>(under(x, width, kFrameWidth));
+      const Pixel shown = shot.At(left + x, top + y);
+      if (!seen[at]) {
+        seen[at] = true;
+        scene[at] = shown;
+      } else {
+        differing += scene[at] != shown;
+      }
+    }
+  }
+  std::ofstream out(outPath, std::ios::binary);
+  out << "P6\n" << kFrameWidth << " " << kFrameHeight << "\n255\n";
+  for (const Pixel p : scene) {
+    const char rgb[3] = {static_cast<char>(p >> 16 & 0xFF), static_cast<char>(p >> 8 & 0xFF),
+                         static_cast<char>(p & 0xFF)};
+    out.write(rgb, 3);
+  }
+  if (!out) {
+    std::fprintf(stderr, "shot_probe: cannot write %s\n", outPath.c_str());
+    return 2;
+  }
+  std::printf("%ld %ld\n", differing, long{width} * height);
+  return 0;
+}
+
 // ---- Sound -------------------------------------------------------------------------------------
 
 // Counts the places where the cue's first 4096 sample bytes after its leading silence stand,
@@ -404,7 +453,8 @@ int Usage() {
                "       size SHOT | score SHOT [TOLERANCE] | colour SHOT X Y |\n"
                "       count SHOT R G B X0 Y0 X1 Y1 [TOLERANCE] |\n"
                "       background SHOT FIRST_ROW LAST_ROW |\n"
-               "       region SHOT FRAME LEFT TOP RIGHT BOTTOM | hears AUDIO.raw CUE\n");
+               "       region SHOT FRAME LEFT TOP RIGHT BOTTOM |\n"
+               "       unscale SHOT LEFT TOP WIDTH HEIGHT OUT.ppm | hears AUDIO.raw CUE\n");
   return 2;
 }
 
@@ -442,5 +492,7 @@ int main(int argc, char** argv) {
   if (command == "background" && argc == 5) return Background(shot, number(3), number(4));
   if (command == "region" && argc == 8)
     return Region(shot, argv[3], number(4), number(5), number(6), number(7));
+  if (command == "unscale" && argc == 8)
+    return Unscale(shot, number(3), number(4), number(5), number(6), argv[7]);
   return Usage();
 }

@@ -46,14 +46,15 @@ need_tools() {
   done
 }
 
-# start_display [DEPTH]: an Xvfb of that colour depth (24 unless given) on a free display number
-# derived from $$; sets DISPLAY. Key auto-repeat as on a usual desktop: after 660 ms, 25 a second.
+# start_display [DEPTH [SIZE]]: an Xvfb of that colour depth (24 unless given) and screen size
+# (1024x768 unless given) on a free display number derived from $$; sets DISPLAY. Key auto-repeat
+# as on a usual desktop: after 660 ms, 25 a second.
 start_display() {
-  local depth=${1:-24} number=$((200 + $$ % 500))
+  local depth=${1:-24} size=${2:-1024x768} number=$((200 + $$ % 500))
   while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
     number=$((number + 1))
   done
-  Xvfb ":$number" -screen 0 "1024x768x$depth" -nolisten tcp -ardelay 660 -arinterval 40 \
+  Xvfb ":$number" -screen 0 "${size}x$depth" -nolisten tcp -ardelay 660 -arinterval 40 \
     >"$out/xvfb-$number.log" 2>&1 &
   session_pids+=($!)
   export DISPLAY=":$number"

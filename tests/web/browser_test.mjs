@@ -188,6 +188,41 @@ function instrumentPage() {
     };
     window.AudioContext.prototype = Original.prototype;
   }
+  // What the page's script hands the game: the arrows it holds and its space key-downs (page time
+  // of each). Emscripten replaces its exports on Module on their first call, so they are caught
+  // as they are set.
+  window.__arrows = [0, 0, 0, 0];
+  window.__spaceDowns = [];
+  const watched = {
+    _web_arrow: (arrow, down) => {
+      window.__arrows[arrow] = down;
+    },
+    _web_space_down: () => window.__spaceDowns.push(performance.now()),
+    _web_release_keys: () => {
+      window.__arrows = [0, 0, 0, 0];
+    },
+  };
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set(value) {
+      module = value;
+      for (const [name, note] of Object.entries(watched)) {
+        let entry;
+        Object.defineProperty(value, name, {
+          configurable: true,
+          get: () => (entry && ((...args) => {
+            note(...args);
+            return entry(...args);
+          })),
+          set(f) {
+            entry = f;
+          },
+        });
+      }
+    },
+  });
   if (window.AudioBufferSourceNode) {
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function(...args) {
@@ -326,9 +361,9 @@ try {
 
   // Where the flyer stands now; its corner is always on the 10 px grid from (0, 0). An enemy
   // crossing it hides it for a few frames: then look again.
-  async function locate() {
+  async function locate(p = page) {
     return waitFor('the flyer', async () => {
-      const band = {top: 0, rows: H, bytes: await canvasBytes(page)};
+      const band = {top: 0, rows: H, bytes: await canvasBytes(p)};
       for (let y = kLimitLow; y <= 540; y += 10) {
         const xs = xsOn(band, y);
         if (xs.length) return {x: xs[0], y};
@@ -354,17 +389,17 @@ try {
   // Brings the flyer to a row between `low` and `high`: the arrow towards it held for a few frames
   // at a time, until it gets there.
   let flyer = await locate();
-  async function bringFlyerTo(low, high) {
-    await twoFramesLater(page);
-    flyer = await locate();
+  async function bringFlyerTo(low, high, p = page) {
+    await twoFramesLater(p);
+    flyer = await locate(p);
     for (let tries = 0; tries < 100 && (flyer.y < low || flyer.y > high); tries++) {
       const key = flyer.y < low ? 'ArrowDown' : 'ArrowUp';
-      const frames = await frameCount(page);
-      await page.keyboard.down(key);
-      await waitFor('three frames', async () => (await frameCount(page)) >= frames + 3);
-      await page.keyboard.up(key);
-      await twoFramesLater(page);
-      flyer = await locate();
+      const frames = await frameCount(p);
+      await p.keyboard.down(key);
+      await waitFor('three frames', async () => (await frameCount(p)) >= frames + 3);
+      await p.keyboard.up(key);
+      await twoFramesLater(p);
+      flyer = await locate(p);
     }
     expect(flyer.y >= low && flyer.y <= high, `the flyer stays at ${flyer.y}`);
   }
@@ -419,10 +454,15 @@ try {
     const explosion = waveSeconds('explosion.wav');
     const others = ['boss_hit.wav', 'boss_rage.wav'].map(waveSeconds);
     expect(others.every((s) => Math.abs(s - explosion) > 0.01), 'the cues are not told apart');
+    // One shot in flight at a time: two hits between two looks would show 20, never 10.
+    const row = flyer.y + kNoseY - kDrawAbove;
     await waitFor('a hit', async () => {
-      await page.keyboard.press('Space');
       const bytes = await canvasBytes(page);
-      return sameRegion(bytes, ten, kScoreBox) === 0;
+      if (sameRegion(bytes, ten, kScoreBox) === 0) return true;
+      if (findPicture({top: 0, rows: H, bytes}, bullet, row).length === 0) {
+        await page.keyboard.press('Space');
+      }
+      return false;
     });
     const cues = await waitFor('the explosion cue',
       () => page.evaluate(() => (window.__cues.length ? window.__cues : null)));
@@ -481,12 +521,340 @@ try {
       `the background scrolled ${moved} px over ${hiddenFor} ms hidden`);
   });
 
-  await check('arrows and space never scrolled the page', async () => {
+  await check('arrows and space never scrolled the page: it has nothing to scroll', async () => {
     const scroll = await page.evaluate(() => ({
       x: window.scrollX, y: window.scrollY,
       room: document.documentElement.scrollHeight - window.innerHeight}));
-    expect(scroll.room > 0, 'the page is not taller than the window: nothing to scroll');
+    expect(scroll.room <= 0, `the page is ${scroll.room} px taller than the window`);
     expect(scroll.x === 0 && scroll.y === 0, `scrolled to (${scroll.x}, ${scroll.y})`);
+  });
+
+  // ---- Every screen and every input ------------------------------------------------------------
+  // A fresh game page in a viewport of its own, looked at as the first one is.
+  async function openGame(viewport, before) {
+    const p = await browser.newPage();
+    p.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    p.on('pageerror', (e) => errors.push(e.message));
+    await p.setViewport(viewport);
+    await p.evaluateOnNewDocument(instrumentPage);
+    if (before) await p.evaluateOnNewDocument(before);
+    await p.goto(`http://127.0.0.1:${port}/site/`);
+    await waitFor('the game on a new page', () => p.evaluate(() => window.__frames >= 2));
+    return p;
+  }
+  // Keeps the top rows of every frame while `press` holds, until `done(band)`; then `release`.
+  async function watchWhile(p, press, release, done) {
+    await keepBands(p, 0, 100);
+    await press();
+    const bands = [];
+    await waitFor('the flyer to move', async () => {
+      const taken = await takeBands(p);
+      bands.push(...taken);
+      return taken.some(done);
+    });
+    await release();
+    await p.evaluate(() => {
+      window.__keep = null;
+    });
+    return bands;
+  }
+  // The flyer went right along row y in 10 px steps, one a controls tick, at least `least` px.
+  function expectTenPixelSteps(bands, y, least) {
+    const seen = bands.map((b) => ({frame: b.frame, xs: xsOn(b, y)}))
+        .filter((f) => f.xs.length === 1).map((f) => ({frame: f.frame, x: f.xs[0]}));
+    expect(seen.length >= 3, `saw the flyer in only ${seen.length} frames`);
+    for (let i = 1; i < seen.length; i++) {
+      if (seen[i].frame !== seen[i - 1].frame + 1) continue;
+      const step = seen[i].x - seen[i - 1].x;
+      expect(step === 0 || step === 10, `a frame moved the flyer by ${step} px`);
+    }
+    const went = seen[seen.length - 1].x - seen[0].x;
+    expect(went >= least, `the flyer went only ${went} px`);
+  }
+  // The flyer stands still for ten frames (an enemy may hide it for a few: locate looks again).
+  async function expectStill(p, what) {
+    await twoFramesLater(p);
+    const a = await locate(p);
+    const frames = await frameCount(p);
+    await waitFor('ten frames', async () => (await frameCount(p)) > frames + 10);
+    const b = await locate(p);
+    expect(a.x === b.x && a.y === b.y,
+      `${what}: the flyer went on from (${a.x}, ${a.y}) to (${b.x}, ${b.y})`);
+  }
+  // Space key-downs stop: none in the ten frames after the release.
+  async function expectNoMoreShots(p, what) {
+    await twoFramesLater(p);
+    const count = await p.evaluate(() => window.__spaceDowns.length);
+    const frames = await frameCount(p);
+    await waitFor('ten frames', async () => (await frameCount(p)) > frames + 10);
+    const now = await p.evaluate(() => window.__spaceDowns.length);
+    expect(now === count, `${what}: ${now - count} more space key-downs`);
+  }
+  // A held fire button: one key-down at the press, the next not before half a second, and the
+  // repeats then on a grid of thirty a second, none ahead of it (lower bounds only: a busy
+  // machine is slower).
+  async function expectFireRepeat(p, pressedAt) {
+    const downs = await waitFor('three repeats', () => p.evaluate((from) => {
+      const after = window.__spaceDowns.slice(from);
+      return after.length >= 4 ? after : null;
+    }, pressedAt));
+    expect(downs[1] - downs[0] >= 499, `the first repeat came ${downs[1] - downs[0]} ms after`);
+    for (let i = 2; i < downs.length; i++) {
+      expect(downs[i] - downs[0] >= 500 + (i - 1) * (1000 / 30) - 1,
+        `repeats faster than thirty a second: ${downs.map((t) => Math.round(t - downs[0]))}`);
+    }
+  }
+  const rectOf = (p, id) => p.evaluate((name) => {
+    const r = document.getElementById(name).getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+      height: r.height, x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2,
+      shown: r.width > 0 && getComputedStyle(document.getElementById(name)).display !== 'none'};
+  }, id);
+  const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 &&
+      a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+
+  const viewports = [
+    {name: 'phone upright', width: 360, height: 640, deviceScaleFactor: 3},
+    {name: 'phone sideways', width: 640, height: 360, deviceScaleFactor: 3},
+    {name: 'long phone sideways', width: 780, height: 360, deviceScaleFactor: 3},
+    {name: 'tablet upright', width: 768, height: 1024, deviceScaleFactor: 1},
+    {name: 'tablet sideways (4:3)', width: 1024, height: 768, deviceScaleFactor: 1},
+    {name: 'laptop', width: 1366, height: 768, deviceScaleFactor: 1},
+    {name: 'laptop, scale 3', width: 1280, height: 800, deviceScaleFactor: 3},
+    {name: 'full HD', width: 1920, height: 1080, deviceScaleFactor: 1},
+    {name: '4K', width: 3840, height: 2160, deviceScaleFactor: 1},
+  ];
+  await check('on every screen the whole scene shows, 4:3, centred, as large as fits, with its ' +
+      '800 x 600 pixels; nothing scrolls; the touch controls cover the least of it', async () => {
+    const p = await openGame({width: 360, height: 640, deviceScaleFactor: 3, hasTouch: true,
+      isMobile: true});
+    const cdp = await p.createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 5, y: 5}]});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    for (const v of viewports) {
+      // A mobile viewport throughout (a change of it would reload the page): the page's own
+      // viewport line decides its width.
+      await p.setViewport({...v, hasTouch: true, isMobile: true});
+      // Laid out for this size: the margins the page placed its controls by are this size's.
+      await waitFor(`the ${v.name} layout`, () => p.evaluate((w, h) => {
+        const style = document.body.style;
+        const scale = Math.min(w / 800, h / 600);
+        return window.innerWidth === w && window.innerHeight === h &&
+            style.getPropertyValue('--margin-x') === `${Math.round((w - 800 * scale) / 2)}px` &&
+            style.getPropertyValue('--margin-y') === `${Math.round((h - 600 * scale) / 2)}px`;
+      }, v.width, v.height));
+      await p.mouse.wheel({deltaY: 500});
+      const f = await p.evaluate(() => {
+        const scene = document.getElementById('scene');
+        const r = scene.getBoundingClientRect();
+        const root = document.documentElement;
+        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+          height: r.height, vw: innerWidth, vh: innerHeight, pixels: [scene.width, scene.height],
+          room: [root.scrollWidth - innerWidth, root.scrollHeight - innerHeight],
+          scrolled: [scrollX, scrollY], rendering: getComputedStyle(scene).imageRendering,
+          controls: document.body.className.match(/controls-(\w+)/)[1],
+          opacity: getComputedStyle(document.getElementById('touch')).opacity};
+      });
+      const where = `${v.name} ${v.width} x ${v.height}: ${JSON.stringify(f)}`;
+      expect(f.pixels[0] === W && f.pixels[1] === H, `${where}: the canvas's pixels changed`);
+      expect(f.left >= -0.5 && f.top >= -0.5 && f.right <= f.vw + 0.5 && f.bottom <= f.vh + 0.5,
+        `${where}: the scene is cut off`);
+      expect(Math.abs(f.width - f.height * 4 / 3) <= 1, `${where}: not 4:3`);
+      expect(Math.abs(f.width - f.vw) <= 1 || Math.abs(f.height - f.vh) <= 1,
+        `${where}: the scene could be larger`);
+      expect(Math.abs(f.left - (f.vw - f.right)) <= 1 && Math.abs(f.top - (f.vh - f.bottom)) <= 1,
+        `${where}: not centred`);
+      expect(f.room.every((r) => r <= 0) && f.scrolled.every((s) => s === 0),
+        `${where}: the page scrolls`);
+      expect(f.rendering === 'pixelated', `${where}: scaled with ${f.rendering}`);
+      const scene = {left: f.left, top: f.top, right: f.right, bottom: f.bottom};
+      for (const id of ['dpad', 'fire']) {
+        const r = await rectOf(p, id);
+        expect(r.shown && r.left >= 0 && r.top >= 0 && r.right <= f.vw + 0.5 &&
+            r.bottom <= f.vh + 0.5, `${where}: the ${id} is not all on the screen: ${JSON.stringify(r)}`);
+        if (f.controls !== 'over') {
+          expect(!overlap(r, scene), `${where}: the ${id} covers the scene`);
+        }
+      }
+      if (f.controls === 'over') expect(f.opacity === '0.5', `${where}: opaque controls`);
+      // Beside the scene whenever the screen is wide enough to hold them there.
+      if (f.vw >= f.vh * 4 / 3 + 2 * 160) {
+        expect(f.controls === 'beside', `${where}: the controls are not beside the scene`);
+      }
+      if (process.env.QUARVELINGDROME_WEB_SHOTS) {
+        await p.screenshot({path: path.join(process.env.QUARVELINGDROME_WEB_SHOTS,
+          `${v.width}x${v.height}.png`)});
+      }
+    }
+    await p.close();
+  });
+
+  await check('touch: the controls come with the first touch; a held direction moves the flyer ' +
+      '10 px a controls tick; fire while steering; sliding off or a lost touch lets go', async () => {
+    const p = await openGame({width: 1280, height: 720, hasTouch: true});
+    const cdp = await p.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+      {type, touchPoints: points.map(([id, x, y]) => ({id, x, y}))});
+    await p.mouse.click(640, 360);  // a mouse brings no controls
+    await twoFramesLater(p);
+    expect(!(await rectOf(p, 'dpad')).shown, 'the touch controls show without a touch');
+    await touch('touchStart', [[1, 640, 360]]);
+    await touch('touchEnd', []);
+    const pad = await waitFor('the touch controls', async () => {
+      const r = await rectOf(p, 'dpad');
+      return r.shown ? r : null;
+    });
+    const fire = await rectOf(p, 'fire');
+    const right = [pad.x + pad.width * 0.35, pad.y];
+
+    // Right on the d-pad, then the fire button with a second finger: the flyer goes on moving
+    // while the shots leave its nose.
+    await bringFlyerTo(0, 0, p);
+    let pressedAt = 0;
+    const bands = await watchWhile(p, async () => {
+      await touch('touchStart', [[1, ...right]]);
+      await waitFor('the flyer to set off', async () =>
+        (await p.evaluate(() => window.__arrows.join())) === '0,0,0,1');
+      pressedAt = await p.evaluate(() => window.__spaceDowns.length);
+      await touch('touchStart', [[1, ...right], [2, fire.x, fire.y]]);
+    }, async () => {}, (b) => xsOn(b, 0).some((x) => x >= 200));
+    expectTenPixelSteps(bands, 0, 100);
+    const shotRow = kNoseY - kDrawAbove;
+    expect(bands.some((b) => findPicture({...b, top: b.top}, bullet, shotRow).length > 0),
+      'no shot flew while steering');
+    await expectFireRepeat(p, pressedAt);
+
+    // Both fingers still down; the browser takes the touch away: everything lets go.
+    await touch('touchCancel', []);
+    expect((await p.evaluate(() => window.__arrows.join())) === '0,0,0,0',
+      'a lost touch left an arrow held');
+    await expectStill(p, 'after the lost touch');
+    await expectNoMoreShots(p, 'after the lost touch');
+
+    // A finger that slides off the d-pad lets go, though it still touches the screen.
+    await touch('touchStart', [[3, ...right]]);
+    await waitFor('the right arrow', async () =>
+      (await p.evaluate(() => window.__arrows.join())) === '0,0,0,1');
+    await touch('touchMove', [[3, pad.x, pad.top - 40]]);
+    expect((await p.evaluate(() => window.__arrows.join())) === '0,0,0,0',
+      'the arrow stays held off the d-pad');
+    await expectStill(p, 'a finger off the d-pad');
+    await touch('touchEnd', []);
+    await p.close();
+  });
+  // The Gamepad API is the page's boundary: a stand-in navigator.getGamepads hands it pads as
+  // the test sets them, and counts how often the page reads them.
+  function standInPads() {
+    window.__pads = [];
+    window.__padReads = 0;
+    Navigator.prototype.getGamepads = function() {
+      window.__padReads++;
+      return window.__pads;
+    };
+  }
+  // One standard-mapping pad with these buttons down and these axes, or none.
+  const setPad = (p, pad) => p.evaluate((state) => {
+    window.__pads = state ? [{index: 0, id: 'stand-in pad', connected: true, mapping: 'standard',
+      timestamp: performance.now(), axes: state.axes || [0, 0, 0, 0],
+      buttons: Array.from({length: 17}, (_, i) => {
+        const down = (state.down || []).includes(i);
+        return {pressed: down, touched: down, value: down ? 1 : 0};
+      })}] : [];
+  }, pad);
+  const kSouth = 0;
+  const kPadUp = 12;
+  const kPadRight = 15;
+  // The arrows the game is given, once the page has had a turn or two to read the pad.
+  async function arrowsAfterTurns(p) {
+    await twoFramesLater(p);
+    return p.evaluate(() => window.__arrows.join());
+  }
+
+  await check('gamepad: read only while one is connected; its d-pad and left stick (dead zone, ' +
+      'diagonals) hold the arrows; the south button fires and repeats; gone, it lets go',
+  async () => {
+    const p = await openGame({width: 1024, height: 768}, standInPads);
+    const reads = await p.evaluate(() => window.__padReads);
+    await twoFramesLater(p);
+    await twoFramesLater(p);
+    expect(await p.evaluate(() => window.__padReads) === reads,
+      'the page reads pads with none connected');
+
+    const bands = await watchWhile(p, async () => {
+      await setPad(p, {down: [kPadRight]});
+      await p.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    }, () => setPad(p, {}), (b) => xsOn(b, 0).some((x) => x >= 100));
+    expectTenPixelSteps(bands, 0, 50);
+    expect(await arrowsAfterTurns(p) === '0,0,0,0', 'the d-pad\'s release left an arrow held');
+
+    // The stick: up, down, left, right as the game's arrow numbers go.
+    for (const [axes, want] of [
+      [[0.2, -0.2], '0,0,0,0'],   // inside the dead zone
+      [[0.95, 0.1], '0,0,0,1'],
+      [[0.7, 0.7], '0,1,0,1'],    // a diagonal holds two arrows
+      [[-0.6, -0.6], '1,0,1,0'],
+      [[0.05, -1], '1,0,0,0'],
+      [[-0.4, 0.05], '0,0,1,0'],
+    ]) {
+      await setPad(p, {axes: [...axes, 0, 0]});
+      const got = await arrowsAfterTurns(p);
+      expect(got === want, `stick at ${axes}: arrows ${got}, not ${want}`);
+    }
+    await setPad(p, {axes: [0.6, 0, 0, 0], down: [kPadUp]});  // the d-pad and the stick together
+    expect(await arrowsAfterTurns(p) === '1,0,0,1', 'the d-pad and the stick do not add up');
+    await setPad(p, {});
+
+    const pressedAt = await p.evaluate(() => window.__spaceDowns.length);
+    await setPad(p, {down: [kSouth]});
+    await expectFireRepeat(p, pressedAt);
+    await setPad(p, {});
+    await expectNoMoreShots(p, 'after the south button\'s release');
+
+    // Gone while holding right and fire: it lets go at once, and the page stops reading.
+    await setPad(p, {down: [kPadRight, kSouth]});
+    await waitFor('the pad to hold right', () => p.evaluate(() => window.__arrows[3] === 1));
+    const held = await p.evaluate(() => {
+      window.__pads = [];
+      window.dispatchEvent(new Event('gamepaddisconnected'));
+      return window.__arrows.join();
+    });
+    expect(held === '0,0,0,0', `a pad gone still holds ${held}`);
+    await expectStill(p, 'the pad gone');
+    await expectNoMoreShots(p, 'the pad gone');
+    const readsGone = await p.evaluate(() => window.__padReads);
+    await twoFramesLater(p);
+    expect(await p.evaluate(() => window.__padReads) === readsGone,
+      'the page goes on reading pads when none is left');
+    await p.close();
+  });
+
+  await check('fullscreen: the button enters, the F key leaves, the scene fills the screen; ' +
+      'without the API there is no button', async () => {
+    const p = await openGame({width: 1024, height: 640});
+    const inFullscreen = () => p.evaluate(() => document.fullscreenElement !== null);
+    await p.click('#fullscreen');
+    await waitFor('fullscreen', inFullscreen);
+    const f = await waitFor('the scene fitted to the screen', () => p.evaluate(() => {
+      const r = document.getElementById('scene').getBoundingClientRect();
+      const fits = Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) <= 1 &&
+          Math.abs(r.height - Math.min(innerHeight, innerWidth * 3 / 4)) <= 1;
+      return fits ? {w: r.width, h: r.height, vw: innerWidth, vh: innerHeight} : null;
+    }));
+    expect(f.vw > 0 && f.vh > 0, JSON.stringify(f));
+    await p.keyboard.press('KeyF');
+    await waitFor('fullscreen to end', async () => !(await inFullscreen()));
+    await p.close();
+
+    const none = await openGame({width: 1024, height: 640}, () => {
+      delete Element.prototype.requestFullscreen;
+      delete Element.prototype.webkitRequestFullscreen;
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false});
+    });
+    const button = await rectOf(none, 'fullscreen');
+    expect(!button.shown, 'a fullscreen button shows without the Fullscreen API');
+    await none.close();
   });
 
   await check('the console shows no error', async () => {

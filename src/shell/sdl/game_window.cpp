@@ -1,26 +1,15 @@
-// The game window's events on SDL2: keys, window events, waits and the copy to the window.
+// The game window's events on SDL2: keys, pads, window events and the copy to the window.
 //
 // One thread does everything, as the Windows message loop does: input events first, then the
 // game loop's step (shell/pump/game_loop.h: a pending paint, else a due tick), else a wait for the
 // next event or the next due tick. There are no SDL timers: the pump says when each tick is due,
-// and SDL_WaitEventTimeout sleeps until then.
-#include <climits>
-
-#include "game/world.h"
-#include "shell/pump/game_loop.h"
-#include "shell/sdl/sdl_shell.h"
-#include "shell/soft/soft_canvas.h"
+// and RunGameWindow sleeps until then.
+#include "shell/sdl/game_session.h"
 
 namespace {
 
-// The one world of the program, alive until the process ends; the event threads hold it too.
-GameWorld gameWorld;
-
-// Where each frame is composed before it goes to the window.
-BackBuffer backBuffer;
-
 // The arrow keys as SDL's keyboard state has them now; updated by the event pumping.
-ArrowKeys HeldArrows() {
+ArrowKeys KeyboardArrows() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   return {keys[SDL_SCANCODE_UP] != 0, keys[SDL_SCANCODE_DOWN] != 0, keys[SDL_SCANCODE_LEFT] != 0,
           keys[SDL_SCANCODE_RIGHT] != 0};
@@ -65,14 +54,33 @@ void NoteMinimised(GameLoop& loop, SDL_Window* window) {
   loop.minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-// One input or window event; false when the game is to end.
-bool HandleEvent(const SDL_Event& event, GameLoop& loop, SDL_Window* window) {
+// F11, and Alt+Enter (either Enter), switch fullscreen on and off; neither reaches the game.
+bool IsFullscreenKey(const SDL_Keysym& key) {
+  if (key.sym == SDLK_F11) return true;
+  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
+}  // namespace
+
+void OpenGameSession(GameSession& session, SDL_Window* window, GameWorld& world,
+                     BackBuffer& backBuffer, int scale, uint64_t now) {
+  session.window = window;
+  session.backBuffer = &backBuffer;
+  session.view.scale = scale;
+  OpenGameLoop(session.loop, world, kGameResources, now);
+}
+
+bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now) {
+  GameLoop& loop = session.loop;
   switch (event.type) {
     case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM
       return false;
     case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_SPACE)
+      if (IsFullscreenKey(event.key.keysym)) {
+        if (event.key.repeat == 0) ToggleFullscreen(session.window);
+      } else if (event.key.keysym.sym == SDLK_SPACE) {
         SpaceKeyDown(loop, (event.key.keysym.mod & KMOD_ALT) != 0);
+      }
       return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -81,38 +89,45 @@ bool HandleEvent(const SDL_Event& event, GameLoop& loop, SDL_Window* window) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          NoteMinimised(loop, window);
+          NoteMinimised(loop, session.window);
           RequestLoopRepaint(loop);
           return true;
         default:
           return true;
       }
-    default:  // key-ups, text input, the mouse: nothing
+    default: {  // the pads; key-ups, text input, the mouse: nothing
+      const PadAction action = HandlePadEvent(session.pads, event, now);
+      for (int i = 0; i < action.fires; ++i)
+        SpaceKeyDown(loop, false);
+      if (action.toggleFullscreen) ToggleFullscreen(session.window);
       return true;
+    }
   }
 }
 
-}  // namespace
+ArrowKeys HeldArrows(const GameSession& session) {
+  const ArrowKeys keys = KeyboardArrows(), pads = PadArrows(session.pads);
+  return {keys.up || pads.up, keys.down || pads.down, keys.left || pads.left,
+          keys.right || pads.right};
+}
 
-void RunGameWindow(SDL_Window* window) {
-  GameLoop loop;
-  OpenGameLoop(loop, gameWorld, kGameResources, MonotonicMs());
-  for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (!HandleEvent(event, loop, window)) return;
-    }
-    NoteMinimised(loop, window);
-    const uint64_t now = MonotonicMs();
-    const LoopStep step = StepGameLoop(loop, now, HeldArrows());
-    if (step.kind == LoopStepKind::Tick) continue;
-    if (step.kind == LoopStepKind::Paint) {
-      PaintGameFrame(loop, backBuffer);
-      PresentToWindow(backBuffer, window);
-      continue;
-    }
-    const uint64_t wait = step.waitUntil - now;  // at least 1: the pump waits only for later
-    const int timeout = wait > INT_MAX ? INT_MAX : static_cast<int>(wait);
-    if (SDL_WaitEventTimeout(&event, timeout) && !HandleEvent(event, loop, window)) return;
+uint64_t StepGameSession(GameSession& session, uint64_t now) {
+  GameLoop& loop = session.loop;
+  if (TakePadRepeat(session.pads, now)) {  // a held fire button, as a held space bar repeats
+    SpaceKeyDown(loop, false);
+    return 0;
   }
+  NoteMinimised(loop, session.window);
+  const LoopStep step = StepGameLoop(loop, now, HeldArrows(session));
+  if (step.kind == LoopStepKind::Tick) return 0;
+  if (step.kind == LoopStepKind::Paint) {
+    PaintGameFrame(loop, *session.backBuffer);
+    if (ShowsPlainScene(session.view, session.window)) {
+      PresentToWindow(*session.backBuffer, session.window);
+    } else {
+      PresentScaled(session.view, *session.backBuffer, session.window);
+    }
+    return 0;
+  }
+  return SDL_min(step.waitUntil, NextPadRepeat(session.pads));
 }

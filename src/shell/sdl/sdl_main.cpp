@@ -1,8 +1,10 @@
 // The Linux program's entry point: SDL, the sound device, the game window, and the exit.
 //
-// The command line is ignored. Closing the window, or SIGINT / SIGTERM (which SDL turns into a
+// Without options the program opens its 800 x 600 window (see options.h for the others). Closing
+// the window, or SIGINT / SIGTERM (which SDL turns into a
 // quit event), ends the process with code 0 at once; the timed-event threads are not waited for.
-// Without a display the program says so in one line and exits with code 1.
+// Without a display the program says so in one line and exits with code 1; a wrong option gives
+// one line and the usage, and exit code 2.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/sdl/options.h"
+#include "shell/sdl/pad_input.h"
 #include "shell/sdl/sdl_shell.h"
 
 namespace {
@@ -72,8 +76,17 @@ bool IsInvisibleDriver(const char* driver) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   OpenClosedStandardStreams();
+  GameOptions options;
+  switch (ReadOptions(argc, argv, options)) {
+    case OptionsOutcome::Play:
+      break;
+    case OptionsOutcome::Printed:
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case OptionsOutcome::BadOption:
+      return kBadOptionExitCode;
+  }
   const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
   const bool userChoseDriver = chosenDriver != nullptr && chosenDriver[0] != '\0';
   int muted = MuteStderr();
@@ -93,15 +106,19 @@ int main(int, char**) {
 
   muted = MuteStderr();
   OpenSoundCues();
+  OpenPadInput();
   RestoreStderr(muted);
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        kClientWidth, kClientHeight, SDL_WINDOW_RESIZABLE);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE |
+                       (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+  SDL_Window* window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       kClientWidth * options.scale, kClientHeight * options.scale, flags);
   if (window == nullptr) CannotOpenWindow(SDL_GetError());
   // Setting up the window's pixel buffer can take a good part of a second on a busy X server; do
   // it before the game's clock starts, so the first frame comes right after the creation steps.
   SDL_GetWindowSurface(window);
 
-  RunGameWindow(window);
+  RunGameWindow(window, options.scale);
 
   // The sound stops cleanly; then the process ends at once, and the X server closes the window
   // with the connection. The window is not destroyed first: SDL may still send a wake-up message

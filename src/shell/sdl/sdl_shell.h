@@ -16,6 +16,7 @@ void OpenSoundCues();
 // Called once, when the game ends.
 void CloseSoundCues();
 
-// Runs the game in `window` until it is closed (or the process is asked to stop): the creation
-// steps, then the message pump. Returns when the game is over.
-void RunGameWindow(SDL_Window* window);
+// Runs the game in `window`, its scene shown `scale` times the size, until it is closed (or the
+// process is asked to stop): the creation steps, then the message pump. Returns when the game is
+// over.
+void RunGameWindow(SDL_Window* window, int scale);

@@ -10,6 +10,7 @@ Module.page = Module.page || {};
   var timer = 0;
   function turn() {
     timer = 0;
+    if (page.onTurn) page.onTurn();  // gamepads and held fire buttons (input.js)
     Module._web_turn();
     timer = setTimeout(turn, Module._web_wait_ms());
   }
@@ -40,21 +41,21 @@ Module.page = Module.page || {};
     if (isSpace(event)) {
       Module._web_space_down(event.altKey ? 1 : 0);  // every key-down, auto-repeats too
     } else {
-      Module._web_arrow(arrows[event.key], 1);
+      page.holdArrow('keys', arrows[event.key], true);
     }
   });
   window.addEventListener('keyup', function(event) {
     if (!gameKey(event)) return;
     event.preventDefault();
-    if (page.started && event.key in arrows) Module._web_arrow(arrows[event.key], 0);
+    if (page.started && event.key in arrows) page.holdArrow('keys', arrows[event.key], false);
   });
-  // Key-ups that happen elsewhere never reach the page.
+  // Key-ups and finger lifts that happen elsewhere never reach the page.
   window.addEventListener('blur', function() {
-    if (page.started) Module._web_release_keys();
+    if (page.started) page.releaseAll();
   });
   document.addEventListener('visibilitychange', function() {
     if (!page.started) return;
-    if (document.hidden) Module._web_release_keys();
+    if (document.hidden) page.releaseAll();
     Module._web_visible(document.hidden ? 0 : 1);
     turnSoon();
   });
@@ -91,6 +92,7 @@ Module.page = Module.page || {};
     }
   }
 
+  page.unlockSound = unlockSound;  // a gamepad's first press starts it too (input.js)
   // The first key or click: browsers let a page start its sound from here on (some only when
   // the context is resumed inside that key's handler, so resume it, then let it rest).
   function unlockSound() {

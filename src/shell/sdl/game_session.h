@@ -1,0 +1,37 @@
+// The game window's state on SDL2 between two events, and the steps that the program's loop
+// (RunGameWindow) takes on it: the one event handling of the Linux program, which its tests drive
+// too, on a clock of their own.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "game/world.h"
+#include "shell/pump/game_loop.h"
+#include "shell/sdl/pad_input.h"
+#include "shell/sdl/scene_view.h"
+#include "shell/soft/soft_canvas.h"
+
+struct GameSession {
+  SDL_Window* window = nullptr;
+  BackBuffer* backBuffer = nullptr;  // where each frame is composed before it goes to the window
+  GameLoop loop;
+  SceneView view;
+  PadInput pads;
+};
+
+// The game window's creation steps at `now` (milliseconds of the caller's monotonic clock), for
+// `world`, shown `scale` times the size.
+void OpenGameSession(GameSession& session, SDL_Window* window, GameWorld& world,
+                     BackBuffer& backBuffer, int scale, uint64_t now);
+
+// One input or window event at `now`; false when the game is to end.
+bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now);
+
+// The arrows held now: the keyboard's and the pads' together.
+ArrowKeys HeldArrows(const GameSession& session);
+
+// One step at `now`: a pad's fire repeat, a paint, or a tick. Returns 0 when it did one (take the
+// waiting input, then step again), else when the next step is due (UINT64_MAX: only input).
+uint64_t StepGameSession(GameSession& session, uint64_t now);

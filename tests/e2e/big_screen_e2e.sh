@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# The Linux program on big screens, end to end on Xvfb: its options, fullscreen (F11, Alt+Enter,
+# --fullscreen) under a window manager on screens of 1024 x 768 and 1920 x 1080, and the scaled
+# window of --scale 2.
+#
+#   big_screen_e2e.sh GAME SHOT_PROBE X11_CLOSE VERSION ARTIFACT_DIR
+#
+# A scaled shot is judged by shot_probe's `unscale`: every shown pixel of the scene's box must
+# show its scene pixel as a crisp block, and the scene it gives back (800 x 600) is then judged
+# like any other shot. Exits 77 (skipped) when Xvfb is not installed.
+set -uo pipefail
+
+game=$1 probe=$2 closer=$3 version=$4 out=$5
+rm -rf "$out" && mkdir -p "$out"
+
+# shellcheck source=x11_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
+need_tools xdotool xwd xwininfo xprop convert openbox
+
+# ---- Options ----------------------------------------------------------------------------------
+
+# Without a display: an option that does not open a window must not need one.
+run_bare() {
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy \
+    timeout -k 2 "$kWaitSeconds" "$game" "$@" >"$out/options.out" 2>"$out/options.err"
+}
+run_bare --help
+code=$?
+check "--help prints the usage on stdout and exits 0 (got $code)" \
+  test "$code" -eq 0 -a ! -s "$out/options.err"
+usage_names_all() {
+  grep -q "^Usage: quarvelingdrome" "$out/options.out" || return 1
+  for word in --fullscreen "--scale N" --help --version F11 Alt+Enter Start; do
+    grep -qe "$word" "$out/options.out" || return 1
+  done
+}
+check "the usage names --fullscreen, --scale, --help and --version, and the controls" \
+  usage_names_all
+run_bare --version
+code=$?
+check "--version prints \"quarvelingdrome $version\" and exits 0 (got $code)" \
+  test "$code" -eq 0 -a "$(cat "$out/options.out")" = "quarvelingdrome $version"
+
+# Each wrong command line: exit 2, nothing on stdout, one line naming the fault, then the usage.
+bad_options_refused() {
+  local names=$1
+  shift
+  run_bare "$@"
+  [ $? -eq 2 ] && [ ! -s "$out/options.out" ] &&
+    [[ "$(head -n 1 "$out/options.err")" == "quarvelingdrome: "*"'$names'" ]] &&
+    [[ "$(sed -n 2p "$out/options.err")" == "Usage: quarvelingdrome "* ]]
+}
+while IFS='|' read -r args names; do
+  read -r -a argv <<<"$args"
+  check "'$args' exits 2 with one line naming '$names', then the usage" \
+    bad_options_refused "$names" "${argv[@]}"
+  head -n 1 "$out/options.err"
+done <<'EOF'
+--bogus|--bogus
+-f|-f
+--scale|--scale
+--scale 0|0
+--scale 9|9
+--scale two|two
+--scale 2x|2x
+--scale=|
+--scale=12|12
+--fullscreen extra|extra
+EOF
+
+# ---- Helpers ----------------------------------------------------------------------------------
+
+# start_wm: a window manager that honours fullscreen requests, as a desktop has; waits until it
+# has taken over the screen.
+# Its configuration binds no keys and no buttons: every key goes to the game (openbox's own
+# bindings would take Alt+Space for its window menu, as desktops do).
+start_wm() {
+  cat >"$out/openbox-rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+XML
+  openbox --sm-disable --config-file "$out/openbox-rc.xml" >"$out/openbox-$DISPLAY.log" 2>&1 &
+  session_pids+=($!)
+  within "$kWaitSeconds" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+
+start_game() {
+  local log=$1
+  shift
+  env --default-signal=INT SDL_AUDIODRIVER=dummy "$game" "$@" 2>"$out/$log" &
+  note_game $! "$out/$log"
+}
+
+# geometry: the game window's place on the screen and its client size, as "X Y W H".
+geometry() {
+  xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# scaled_scene NAME LEFT TOP WIDTH HEIGHT: whether shot NAME shows the scene crisply scaled into
+# that box; the scene, unscaled, is then shot NAME-scene.
+scaled_scene() {
+  local result
+  [ "$("$probe" size "$out/$1.xwd")" = "$(geometry | awk '{print $3, $4}')" ] || return 1
+  result=$("$probe" unscale "$out/$1.xwd" "$2" "$3" "$4" "$5" "$out/$1-scene.ppm") || return 1
+  [ "${result%% *}" = 0 ]
+}
+scene_find() { "$probe" find "$out/$1-scene.ppm" "$2" | awk '{print $2, $3}'; }
+scene_has_flyer() { [ -n "$(scene_find "$1" 105,120,121)" ]; }
+
+# black NAME X0 Y0 X1 Y1: every pixel of that box of shot NAME is black.
+black() {
+  local matching total
+  read -r matching _ total <<<"$("$probe" count "$out/$1.xwd" 0 0 0 "$2" "$3" "$4" "$5")"
+  [ "$total" -gt 0 ] && [ "$matching" -eq "$total" ]
+}
+
+# fit WIDTH HEIGHT: where the scene stands fitted to a WIDTH x HEIGHT screen, 4:3 kept, centred:
+# sets fit_left fit_top fit_width fit_height. fitted_scene NAME: shot NAME shows it there.
+fit() {
+  if [ $(($1 * 3)) -gt $(($2 * 4)) ]; then
+    fit_height=$2 fit_width=$(($2 * 4 / 3))
+  else
+    fit_width=$1 fit_height=$(($1 * 3 / 4))
+  fi
+  fit_left=$((($1 - fit_width) / 2)) fit_top=$((($2 - fit_height) / 2))
+}
+fitted_scene() {
+  scaled_scene "$1" "$fit_left" "$fit_top" "$fit_width" "$fit_height" && scene_has_flyer "$1"
+}
+
+# black_bars NAME LEFT RIGHT WIDTH HEIGHT: shot NAME is black left of LEFT and from RIGHT on.
+black_bars() { black "$1" 0 0 "$2" "$5" && black "$1" "$3" 0 "$4" "$5"; }
+
+# window_scene NAME: shot NAME shows the 800 x 600 scene 1:1 at the client origin.
+window_scene() {
+  [ "$("$probe" size "$out/$1.xwd")" = "800 600" ] && [ -n "$(find_in "$1" 105,120,121)" ]
+}
+
+# The sky's scroll offset in a scene counts its frames (one a 50 ms tick).
+scene_offset() { "$probe" background "$out/$1-scene.ppm" 580 599 | awk '{print $1}'; }
+
+fitted_scene_without_bullets() { fitted_scene "$1" && [ -z "$(scene_find "$1" 106)" ]; }
+
+# keys_fire_nothing_fullscreen KEYS...: after the keys no bullet shows. The sky's scroll offset
+# counts the scroll ticks (one a 50 ms tick). A bullet flies at most some 53 frames a second, 20 px
+# a frame, so one fired from the nose stays on the scene for at least 12 scroll ticks: shots taken
+# no more than 10 ticks apart, from the last shot before the keys to 35 ticks after them, would
+# show it. The shots are taken for a while and judged afterwards (judging is the slow part).
+# 0: no bullet came; 1: a bullet came; 2: the shots were too far apart or too few to tell.
+keys_fire_nothing_fullscreen() {
+  local count=0 ticks=0 last=0 before i started=$SECONDS
+  quiet_ticks="too few shots"
+  shot_until calm fitted_scene_without_bullets calm || return 2
+  shot calm0  # the last before the keys, judged with the others
+  xdotool key "$@"
+  while [ $((SECONDS - started)) -lt 4 ] || [ "$count" -lt 10 ]; do
+    count=$((count + 1))
+    shot "calm$count"
+  done
+  fitted_scene_without_bullets calm0 || return 2
+  before=$(scene_offset calm0)
+  for i in $(seq 1 "$count"); do
+    fitted_scene "calm$i" || return 2
+    [ -z "$(scene_find "calm$i" 106)" ] || return 1
+    ticks=$(((before - $(scene_offset "calm$i") + 1600) % 800))
+    [ $((ticks - last)) -le 10 ] || return 2
+    last=$ticks
+  done
+  quiet_ticks="$last scroll ticks ($count shots)"
+  quiet_last="calm$count"
+  [ "$last" -ge 35 ] || return 2
+}
+
+# ---- Fullscreen on a 1920 x 1080 screen: F11, Alt+Enter ---------------------------------------
+
+start_display 24 1920x1080
+start_wm
+start_game fullscreen-keys.log
+shot_until window0 window_scene window0
+windowed=$(geometry)
+check "without options the window is 800 x 600 ($windowed)" \
+  test "$(awk '{print $3, $4}' <<<"$windowed")" = "800 600"
+
+fit 1920 1080
+xdotool key F11
+shot_until f11 fitted_scene f11
+check "F11: the window covers the 1920 x 1080 screen ($(geometry))" \
+  test "$(geometry)" = "0 0 1920 1080"
+check "the scene fills the centred 4:3 box $fit_width x $fit_height at ($fit_left, $fit_top), every pixel a crisp block" \
+  scaled_scene f11 "$fit_left" "$fit_top" "$fit_width" "$fit_height"
+check "the bars left and right of it are black" \
+  black_bars f11 "$fit_left" $((fit_left + fit_width)) 1920 1080
+check "the flyer's pixels stand where the scale puts (0, 0): the scene shows it there" \
+  test "$(scene_find f11 105,120,121)" = "0 0"
+check "the score label reads 0 in the scaled scene" \
+  test "$("$probe" score "$out/f11-scene.ppm")" = "0"
+
+xdotool key F11
+windowed_again() { [ "$(geometry)" = "$windowed" ]; }
+within "$kWaitSeconds" windowed_again
+shot_until back window_scene back
+check "F11 again: back to the window as it was ($(geometry))" test "$(geometry)" = "$windowed"
+check "and its scene is 1:1 at the client origin, the flyer at (0, 0)" \
+  test "$(find_in back 105,120,121)" = "0 0"
+
+xdotool key alt+Return
+shot_until altenter fitted_scene altenter
+check "Alt+Enter: fullscreen again ($(geometry))" test "$(geometry)" = "0 0 1920 1080"
+# Alt+Space fires nothing in fullscreen either. (That Alt+Enter reaches the game as nothing but
+# the switch is checked beside the pads, through the program's event handling.)
+quiet=2 quiet_ticks="no span of" quiet_last=calm0 deadline=$((SECONDS + kWaitSeconds))
+while [ "$quiet" -eq 2 ] && [ "$SECONDS" -lt "$deadline" ]; do
+  keys_fire_nothing_fullscreen alt+space
+  quiet=$?
+  echo "Alt+Space in fullscreen: $quiet ($quiet_ticks)"
+done
+check "in fullscreen Alt+Space fires nothing: no bullet in $quiet_ticks" test "$quiet" -eq 0
+check "and the score still reads 0" test "$("$probe" score "$out/$quiet_last-scene.ppm")" = "0"
+check "and the screen stayed fullscreen ($(geometry))" test "$(geometry)" = "0 0 1920 1080"
+xdotool key alt+Return
+within "$kWaitSeconds" windowed_again
+check "Alt+Enter again: back to the window as it was ($(geometry))" \
+  test "$(geometry)" = "$windowed"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+
+# ---- --fullscreen on a 1024 x 768 screen -------------------------------------------------------
+
+start_display 24 1024x768
+start_wm
+start_game fullscreen-option.log --fullscreen
+fit 1024 768
+shot_until started fitted_scene started
+check "--fullscreen starts on the whole 1024 x 768 screen ($(geometry))" \
+  test "$(geometry)" = "0 0 1024 768"
+check "the scene fills it ($fit_width x $fit_height), every pixel a crisp block" \
+  scaled_scene started "$fit_left" "$fit_top" "$fit_width" "$fit_height"
+check "the flyer stands at the scaled (0, 0)" test "$(scene_find started 105,120,121)" = "0 0"
+xdotool key F11
+shot_until windowed window_scene windowed
+check "F11 leaves fullscreen for an 800 x 600 window ($(geometry))" \
+  test "$(geometry | awk '{print $3, $4}')" = "800 600"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+
+# ---- --scale 2 on a 1920 x 1200 screen, no window manager --------------------------------------
+
+start_display 24 1920x1200
+start_game scale2.log --scale 2
+xdotool windowmove "$window" 0 0
+shot_until scale2 eval 'scaled_scene scale2 0 0 1600 1200 && scene_has_flyer scale2'
+check "--scale 2 opens a 1600 x 1200 window ($(geometry))" \
+  test "$(geometry | awk '{print $3, $4}')" = "1600 1200"
+check "its scene fills it at 2x, every scene pixel a crisp 2 x 2 block" \
+  scaled_scene scale2 0 0 1600 1200
+check "the flyer stands at the scaled (0, 0)" test "$(scene_find scale2 105,120,121)" = "0 0"
+# The arrows still steer: Down, held for a short while, moves the flyer down in 10 px steps.
+xdotool keydown Down
+sleep 0.2
+xdotool keyup Down
+flyer_down() { scaled_scene "$1" 0 0 1600 1200 && [ -n "$(scene_find "$1" 105)" ]; }
+shot_until moved flyer_down moved
+moved=$(scene_find moved 105)
+read -r moved_x moved_y <<<"${moved:-none 0}"
+check "held Down moves the scaled flyer down in 10 px steps (to ${moved:-nowhere})" \
+  test "$moved_x" = 0 -a "$moved_y" -gt 0 -a $((moved_y % 10)) -eq 0
+xdotool windowsize "$window" 1900 1200
+grown_black() { scaled_scene "$1" 0 0 1600 1200 && black "$1" 1600 0 1900 1200; }
+shot_until grown grown_black grown
+check "the window grew to 1900 x 1200" test "$("$probe" size "$out/grown.xwd")" = "1900 1200"
+check "an enlarged scaled window keeps the scene at the client origin, black beyond" \
+  grown_black grown
+check "the flyer is where it was (${moved:-nowhere})" test "$(scene_find grown 105)" = "$moved"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+
+finish
