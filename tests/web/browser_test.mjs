@@ -176,6 +176,18 @@ function instrumentPage() {
   window.addEventListener('keydown', (event) => {
     window.__keyAt[event.code] = window.__frames;
   }, true);
+  // The page's audio context, and every state it went through.
+  if (window.AudioContext) {
+    const Original = window.AudioContext;
+    window.AudioContext = function(...args) {
+      const context = new Original(...args);
+      window.__audio = context;
+      window.__audioStates = [context.state];
+      context.addEventListener('statechange', () => window.__audioStates.push(context.state));
+      return context;
+    };
+    window.AudioContext.prototype = Original.prototype;
+  }
   // What the page's script hands the game: the arrows it holds and its space key-downs (page time
   // of each). Emscripten replaces its exports on Module on their first call, so they are caught
   // as they are set.
@@ -456,6 +468,20 @@ try {
       () => page.evaluate(() => (window.__cues.length ? window.__cues : null)));
     expect(Math.abs(cues[0] - explosion) < 0.002,
       `the first cue lasts ${cues[0]} s, the explosion ${explosion} s`);
+  });
+
+  await check('the sound rests while no cue plays and wakes for the next cue', async () => {
+    const rests = () => page.evaluate(() => window.__audio.state === 'suspended');
+    await waitFor('the audio context to rest after the first cue', rests);
+    const [cues, states] = await page.evaluate(() => [window.__cues.length,
+      window.__audioStates.length]);
+    await waitFor('another cue', async () => {
+      await page.keyboard.press('Space');
+      return page.evaluate((n) => window.__cues.length > n, cues);
+    });
+    await waitFor('the audio context to rest again', rests);
+    const after = await page.evaluate((n) => window.__audioStates.slice(n), states);
+    expect(after.includes('running'), `the context did not run for the cue: ${after}`);
   });
 
   await check('a hidden tab paints nothing while the scroll goes on', async () => {

@@ -4,7 +4,9 @@
 //                 browser context (nothing cached): served locally, and over an emulated
 //                 10 Mbit/s link with 40 ms latency from a host that gzips.
 //   first input   the longest gap between frames from 0.5 s before to 1.5 s after the first key,
-//                 touch or click of a fresh browser (the sound starts on it).
+//                 touch or click of a fresh browser (the sound starts on it), beside the longest
+//                 in the 1.5 s before it (the game paints on its 30 ms and 50 ms ticks, so about
+//                 30 ms is the longest gap of a page that never stalls).
 //   paint turn    the main-thread time of a turn of the game that paints, while played.
 // Each is given as its median and range over the runs.
 //
@@ -82,11 +84,14 @@ async function firstInput(port, kind) {
     if (kind === 'touch') await page.touchscreen.tap(400, 300);
     await sleep(2000);
     const times = await page.evaluate(() => window.__frameTimes);
-    const around = times.filter((t) => t >= at - 500 && t <= at + 1500);
-    let gap = 0;
-    for (let i = 1; i < around.length; i++) gap = Math.max(gap, around[i] - around[i - 1]);
-    const typical = median(around.slice(1).map((t, i) => t - around[i]));
-    return {gap, typical};
+    const longestGap = (from, to) => {
+      const within = times.filter((t) => t >= from && t <= to);
+      let gap = 0;
+      for (let i = 1; i < within.length; i++) gap = Math.max(gap, within[i] - within[i - 1]);
+      return gap;
+    };
+    // The same span just before, with no input, says what the machine's load alone does.
+    return {gap: longestGap(at - 500, at + 1500), calm: longestGap(at - 1500, at)};
   } finally {
     await browser.close();
   }
@@ -134,8 +139,8 @@ try {
   for (const kind of ['key', 'click', 'touch']) {
     const results = [];
     for (let i = 0; i < Math.min(runs, 3); i++) results.push(await firstInput(local.port, kind));
-    console.log(`first ${kind}: longest frame gap ${range(results.map((r) => r.gap), 0, 'ms')} ` +
-      `(a frame every ${median(results.map((r) => r.typical)).toFixed(0)} ms)`);
+    console.log(`first ${kind}: longest frame gap ${range(results.map((r) => r.gap), 0, 'ms')}; ` +
+      `in the 1.5 s before it ${range(results.map((r) => r.calm), 0, 'ms')}`);
   }
   const turns = [];
   for (let i = 0; i < Math.min(runs, 3); i++) turns.push(await paintTurn(local.port));

@@ -1,10 +1,14 @@
-// A measurement, not a test (scripts/bench-web runs it): the CPU that Debian's headless Chromium
-// spends on the game's page while it is played for 20 s (the flyer on the arrows, a shot now and
-// then), beside the CPU it spends on a peer page that only copies an 800 x 600 picture to a canvas
-// at the same rate. CPU is the user and system time of every Chromium process, from /proc, over
-// the 20 s; each page runs alone in its own browser.
+// A measurement, not a test (scripts/bench-web --tab-cpu runs it): the CPU that Debian's headless
+// Chromium spends on the game's page while it is played with its sound on, against a peer page
+// that only puts an 800 x 600 picture on a canvas at the game's paint rate. Three browsers run
+// side by side, each with one page: the game, the peer and an idle page (what a browser costs
+// doing nothing); every key is sent to all three. After a warm-up (a fresh browser is busy with
+// itself for its first seconds, and the game's paint rate is measured then for the peer), the
+// CPU of each browser is measured over several runs, as the user and system time of all its
+// processes from /proc; the game's CPU over the peer's is printed for each run and as a median
+// with its range.
 //
-// Usage: node tab_cpu.mjs WEB_BUILD_DIR [SECONDS]
+// Usage: node tab_cpu.mjs WEB_BUILD_DIR [SECONDS_A_RUN] [RUNS] [WARM_UP_SECONDS]
 import {mkdtempSync, readFileSync, readdirSync, symlinkSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,6 +20,8 @@ import {startServer} from './static_server.mjs';
 
 const webDir = path.resolve(process.argv[2] ?? 'build/web');
 const seconds = Number(process.argv[3] ?? 20);
+const runs = Number(process.argv[4] ?? 4);
+const warmUp = Number(process.argv[5] ?? 3);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ticksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times on Linux
 
@@ -23,7 +29,6 @@ const ticksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times on L
 const root = mkdtempSync(path.join(os.tmpdir(), 'quarvelingdrome-cpu-'));
 symlinkSync(path.join(webDir, 'site'), path.join(root, 'site'));
 symlinkSync(path.join(here, 'peer.html'), path.join(root, 'peer.html'));
-
 
 // User + system seconds of the process `pid` and all its descendants.
 function treeCpuSeconds(pid) {
@@ -52,60 +57,86 @@ function treeCpuSeconds(pid) {
   return total;
 }
 
-async function measure(url, play) {
+// One browser with one page at `url`, its paints counted.
+async function open(url) {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new',
     args: ['--no-sandbox', '--disable-gpu']});
-  try {
-    const page = await browser.newPage();
-    await page.setViewport({width: 840, height: 720});
-    await page.evaluateOnNewDocument(() => {
-      window.__paints = 0;
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-        window.__paints++;
-        return put.apply(this, args);
-      };
-    });
-    await page.goto(url);
-    await page.waitForFunction(() => window.__paints > 0);
-    const pid = browser.process().pid;
-    const cpu0 = treeCpuSeconds(pid);
-    const paints0 = await page.evaluate(() => window.__paints);
-    const t0 = Date.now();
-    await play(page, seconds * 1000);
-    const wall = (Date.now() - t0) / 1000;
-    const cpu = treeCpuSeconds(pid) - cpu0;
-    const paints = (await page.evaluate(() => window.__paints)) - paints0;
-    return {cpuPercent: (100 * cpu) / wall, fps: paints / wall};
-  } finally {
-    await browser.close();
-  }
+  const page = await browser.newPage();
+  await page.setViewport({width: 840, height: 720});
+  await page.evaluateOnNewDocument(() => {
+    window.__paints = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      window.__paints++;
+      return put.apply(this, args);
+    };
+  });
+  await page.goto(url);
+  return {browser, page, pid: browser.process().pid};
 }
 
-// A player: the arrows in turn, half a second each, and a shot every quarter second.
-async function playGame(page, ms) {
+// A player, the same keys to every page at once: the arrows in turn, half a second each, and a
+// shot every quarter second (the shots hit now and then, and the hits sound).
+async function play(pages, ms) {
+  const all = (act) => Promise.all(pages.map((page) => act(page.keyboard)));
   const arrows = ['ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft'];
   const end = Date.now() + ms;
   for (let i = 0; Date.now() < end; i++) {
     const arrow = arrows[i % arrows.length];
-    await page.keyboard.down(arrow);
+    await all((keys) => keys.down(arrow));
     await new Promise((r) => setTimeout(r, 250));
-    await page.keyboard.press('Space');
+    await all((keys) => keys.press('Space'));
     await new Promise((r) => setTimeout(r, 250));
-    await page.keyboard.up(arrow);
+    await all((keys) => keys.up(arrow));
   }
 }
-const idle = (page, ms) => new Promise((r) => setTimeout(r, ms));
+
+const paints = (tab) => tab.page.evaluate(() => window.__paints);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const span = (xs, digits = 2) => `median ${median(xs).toFixed(digits)} ` +
+  `(${Math.min(...xs).toFixed(digits)}–${Math.max(...xs).toFixed(digits)})`;
 
 const {server, port} = await startServer(root);
+const tabs = [];
 try {
-  const game = await measure(`http://127.0.0.1:${port}/site/`, playGame);
-  const rate = Math.round(game.fps);
-  const peer = await measure(`http://127.0.0.1:${port}/peer.html?fps=${rate}`, idle);
-  console.log(`game page: ${game.cpuPercent.toFixed(1)} % of one core, ` +
-    `${game.fps.toFixed(1)} frames a second, over ${seconds} s of play`);
-  console.log(`peer page (copies an 800 x 600 picture only): ${peer.cpuPercent.toFixed(1)} % of ` +
-    `one core, ${peer.fps.toFixed(1)} frames a second`);
+  const [game, peer, idle] = await Promise.all([`http://127.0.0.1:${port}/site/`,
+    `http://127.0.0.1:${port}/peer.html`, 'about:blank'].map(open));
+  tabs.push(game, peer, idle);
+  const pages = tabs.map((tab) => tab.page);
+  await game.page.waitForFunction(() => window.__paints > 0, {timeout: 120000});
+  // The warm-up, played: the game's paint rate becomes the peer's.
+  const warmPaints = await paints(game);
+  const warmStart = Date.now();
+  await play(pages, warmUp * 1000);
+  const rate = ((await paints(game)) - warmPaints) / ((Date.now() - warmStart) / 1000);
+  await peer.page.evaluate((fps) => window.setRate(fps), rate);
+  console.log(`warm-up ${warmUp} s: the game paints ${rate.toFixed(1)} frames a second; ` +
+    'the peer now does too');
+
+  const ratios = [];
+  const percent = {game: [], peer: [], idle: []};
+  for (let run = 1; run <= runs; run++) {
+    const cpu0 = tabs.map((tab) => treeCpuSeconds(tab.pid));
+    const paints0 = await Promise.all([game, peer].map(paints));
+    const t0 = Date.now();
+    await play(pages, seconds * 1000);
+    const wall = (Date.now() - t0) / 1000;
+    const [g, p, i] = tabs.map((tab, n) => (100 * (treeCpuSeconds(tab.pid) - cpu0[n])) / wall);
+    const fps = (await Promise.all([game, peer].map(paints))).map((n, k) => (n - paints0[k]) / wall);
+    percent.game.push(g);
+    percent.peer.push(p);
+    percent.idle.push(i);
+    ratios.push(g / p);
+    await peer.page.evaluate((f) => window.setRate(f), fps[0]);  // the peer keeps up with the game
+    console.log(`run ${run}: game ${g.toFixed(1)} % of a core (${fps[0].toFixed(1)} frames a ` +
+      `second), peer ${p.toFixed(1)} % (${fps[1].toFixed(1)}), idle ${i.toFixed(1)} %; ` +
+      `game / peer ${(g / p).toFixed(2)}`);
+  }
+  console.log(`game ${span(percent.game, 1)} %, peer ${span(percent.peer, 1)} %, ` +
+    `idle ${span(percent.idle, 1)} % of a core`);
+  console.log(`tab CPU, game / peer: ${span(ratios)} over ${runs} runs of ${seconds} s ` +
+    'side by side');
 } finally {
+  await Promise.all(tabs.map((tab) => tab.browser.close()));
   server.kill();
 }

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The top byte of every frame pixel: 255 (opaque) where the pixels are red, green, blue, alpha.
+constexpr Pixel kPixelAlpha = PixelRgb(0, 0, 0);
+
 // Pure red, RGB(255, 0, 0), is the sprites' transparent colour; near reds are drawn.
 bool IsColourKey(const unsigned char* bgr) {
   return bgr[0] == 0 && bgr[1] == 0 && bgr[2] == 255;
@@ -26,16 +29,17 @@ Pixel FromBgr(const unsigned char* bgr) {
   return PixelRgb(bgr[2], bgr[1], bgr[0]);
 }
 
-uint64_t LoadDoubleWord(const unsigned char* p) {
+// (Unused where the frame's pixels are red, green, blue, alpha: the pair trick needs 0x00RRGGBB.)
+[[maybe_unused]] uint64_t LoadDoubleWord(const unsigned char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
 }
 
-// Rows in plain C++: `count` pixels from 24-bit blue-green-red to 0x00RRGGBB, all of them
+// Rows in plain C++: `count` pixels from 24-bit blue-green-red to the frame's pixels, all of them
 // (opaque) or all but pure red (keyed).
 void CopyRowOpaquePlain(Pixel* dst, const unsigned char* src, int32_t count) {
-  if constexpr (std::endian::native == std::endian::little) {
+  if constexpr (std::endian::native == std::endian::little && !kPixelsRgba) {
     // Two pixels a step from one 8-byte load (b0 g0 r0 b1 g1 r1 ..), stored as one 8-byte word.
     // At least three pixels remain at each load, so it never reads past the row's own bytes.
     constexpr uint64_t kLow = 0xFFFFFF, kHigh = kLow << 32;
@@ -61,9 +65,19 @@ void CopyRowKeyedPlain(Pixel* dst, const unsigned char* src, int32_t count) {
 // load): a byte shuffle spreads four 3-byte pixels over four 4-byte ones.
 #define QUARVELINGDROME_SSSE3_ROWS 1
 
-// Bytes b g r of each pixel to the low three bytes of a 32-bit lane; the top byte becomes 0.
+// Bytes b g r of each pixel to the low three bytes of a 32-bit lane, in the frame's order; the
+// top byte becomes 0 (and is then set where the pixels are opaque words, kPixelAlpha).
 __attribute__((target("ssse3"))) __m128i SpreadMask() {
+  if constexpr (kPixelsRgba) {
+    return _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  }
   return _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+}
+
+__attribute__((target("ssse3"))) __m128i Spread(__m128i bytes) {
+  const __m128i pixels = _mm_shuffle_epi8(bytes, SpreadMask());
+  if constexpr (kPixelAlpha == 0) return pixels;
+  return _mm_or_si128(pixels, _mm_set1_epi32(static_cast<int>(kPixelAlpha)));
 }
 
 __attribute__((target("ssse3"))) __m128i Load16(const void* p) {
@@ -72,30 +86,28 @@ __attribute__((target("ssse3"))) __m128i Load16(const void* p) {
 
 __attribute__((target("ssse3"))) void CopyRowOpaqueSsse3(Pixel* dst, const unsigned char* src,
                                                          int32_t count) {
-  const __m128i spread = SpreadMask();
   // Sixteen pixels from 48 bytes: three loads, four shuffles, four stores.
   for (; count >= 16; count -= 16, src += 48, dst += 16) {
     const __m128i a = Load16(src), b = Load16(src + 16), c = Load16(src + 32);
     auto* out = reinterpret_cast<__m128i*>(dst);
-    _mm_storeu_si128(out, _mm_shuffle_epi8(a, spread));
-    _mm_storeu_si128(out + 1, _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
-    _mm_storeu_si128(out + 2, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
-    _mm_storeu_si128(out + 3, _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
+    _mm_storeu_si128(out, Spread(a));
+    _mm_storeu_si128(out + 1, Spread(_mm_alignr_epi8(b, a, 12)));
+    _mm_storeu_si128(out + 2, Spread(_mm_alignr_epi8(c, b, 8)));
+    _mm_storeu_si128(out + 3, Spread(_mm_srli_si128(c, 4)));
   }
   // Four at a time while a 16-byte load stays within the row's 3 * count bytes.
   for (; count >= 6; count -= 4, src += 12, dst += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(Load16(src), spread));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), Spread(Load16(src)));
   CopyRowOpaquePlain(dst, src, count);
 }
 
 __attribute__((target("ssse3"))) void CopyRowKeyedSsse3(Pixel* dst, const unsigned char* src,
                                                         int32_t count) {
-  const __m128i spread = SpreadMask();
   const __m128i key = _mm_set1_epi32(static_cast<int>(PixelRgb(255, 0, 0)));
   // Four at a time: where a lane is pure red the canvas keeps its pixel, elsewhere the picture's.
   for (; count >= 6; count -= 4, src += 12, dst += 4) {
     auto* at = reinterpret_cast<__m128i*>(dst);
-    const __m128i picture = _mm_shuffle_epi8(Load16(src), spread);
+    const __m128i picture = Spread(Load16(src));
     const __m128i keyed = _mm_cmpeq_epi32(picture, key);
     const __m128i kept = _mm_and_si128(keyed, _mm_loadu_si128(at));
     _mm_storeu_si128(at, _mm_or_si128(kept, _mm_andnot_si128(keyed, picture)));
@@ -115,7 +127,17 @@ bool HasSsse3() {
 #define QUARVELINGDROME_WASM_SIMD_ROWS 1
 
 v128_t WasmSpreadMask() {
+  if constexpr (kPixelsRgba) {
+    return wasm_i8x16_make(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  }
   return wasm_i8x16_make(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+}
+
+// Four 3-byte pixels at the start of `bytes` to four frame pixels.
+v128_t WasmSpread(v128_t bytes, v128_t spread) {
+  const v128_t pixels = wasm_i8x16_swizzle(bytes, spread);
+  if constexpr (kPixelAlpha == 0) return pixels;
+  return wasm_v128_or(pixels, wasm_i32x4_splat(static_cast<int32_t>(kPixelAlpha)));
 }
 
 void CopyRowOpaqueWasm(Pixel* dst, const unsigned char* src, int32_t count) {
@@ -130,14 +152,14 @@ void CopyRowOpaqueWasm(Pixel* dst, const unsigned char* src, int32_t count) {
         wasm_i8x16_shuffle(b, c, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23);
     const v128_t cc =
         wasm_i8x16_shuffle(c, c, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 0, 0, 0);
-    wasm_v128_store(dst, wasm_i8x16_swizzle(a, spread));
-    wasm_v128_store(dst + 4, wasm_i8x16_swizzle(ab, spread));
-    wasm_v128_store(dst + 8, wasm_i8x16_swizzle(bc, spread));
-    wasm_v128_store(dst + 12, wasm_i8x16_swizzle(cc, spread));
+    wasm_v128_store(dst, WasmSpread(a, spread));
+    wasm_v128_store(dst + 4, WasmSpread(ab, spread));
+    wasm_v128_store(dst + 8, WasmSpread(bc, spread));
+    wasm_v128_store(dst + 12, WasmSpread(cc, spread));
   }
   // Four at a time while a 16-byte load stays within the row's 3 * count bytes.
   for (; count >= 6; count -= 4, src += 12, dst += 4)
-    wasm_v128_store(dst, wasm_i8x16_swizzle(wasm_v128_load(src), spread));
+    wasm_v128_store(dst, WasmSpread(wasm_v128_load(src), spread));
   CopyRowOpaquePlain(dst, src, count);
 }
 
@@ -146,7 +168,7 @@ void CopyRowKeyedWasm(Pixel* dst, const unsigned char* src, int32_t count) {
   const v128_t key = wasm_i32x4_splat(static_cast<int32_t>(PixelRgb(255, 0, 0)));
   // Four at a time: where a lane is pure red the canvas keeps its pixel, elsewhere the picture's.
   for (; count >= 6; count -= 4, src += 12, dst += 4) {
-    const v128_t picture = wasm_i8x16_swizzle(wasm_v128_load(src), spread);
+    const v128_t picture = WasmSpread(wasm_v128_load(src), spread);
     const v128_t keyed = wasm_i32x4_eq(picture, key);
     wasm_v128_store(dst, wasm_v128_bitselect(wasm_v128_load(dst), picture, keyed));
   }

@@ -4,10 +4,21 @@
 
 #include <cstdint>
 
-// Pixels are 0x00RRGGBB; a frame's rows run top-down, kSceneWidth to a row.
+// A frame's rows run top-down, kSceneWidth pixels to a row. A pixel is one 32-bit word in the
+// byte order the program's screen takes, so a finished frame goes there without a colour pass:
+// 0x00RRGGBB (blue, green, red, 0 in memory) for SDL's surfaces and GDI's bitmaps, and in the
+// browser (QUARVELINGDROME_PIXELS_RGBA) red, green, blue, 255 in memory, as a canvas's ImageData
+// holds them. Code that makes a pixel goes through PixelRgb.
 using Pixel = uint32_t;
 
+#if defined(QUARVELINGDROME_PIXELS_RGBA)
+constexpr bool kPixelsRgba = true;
+#else
+constexpr bool kPixelsRgba = false;
+#endif
+
 constexpr Pixel PixelRgb(uint8_t r, uint8_t g, uint8_t b) {
+  if constexpr (kPixelsRgba) return Pixel{0xFF000000u} | Pixel{b} << 16 | Pixel{g} << 8 | Pixel{r};
   return Pixel{r} << 16 | Pixel{g} << 8 | Pixel{b};
 }
 

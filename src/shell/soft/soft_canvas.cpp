@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Pixel kBlack = 0;
+constexpr Pixel kBlack = PixelRgb(0, 0, 0);
 
 // Draws a picture at its own size, top-left at (x, y), pure red left out, clipped to the canvas.
 void DrawKeyed(FrameCanvas& canvas, const BitmapView& picture, int32_t x, int32_t y) {

@@ -66,23 +66,46 @@ Module.page = Module.page || {};
   });
 
   // ---- Sound ---------------------------------------------------------------------------------
+  // The audio context is made as soon as this script runs, while the WebAssembly still compiles:
+  // making the first one of a browser holds the page's thread for a noticeable time (0.15-0.35 s
+  // measured in Chromium), which there stalls nothing the player sees, whereas on the first key
+  // it would stall the frames and the first shot. Browsers start a context that is made before
+  // the player's first key or click suspended; the game keeps it suspended whenever no cue plays,
+  // since a running context renders silence all the time, and resumes it for the next cue. A
+  // source started on a suspended context begins with its first sample once the context runs,
+  // a few milliseconds later, so no cue loses its start.
   var AudioContextType = window.AudioContext || window.webkitAudioContext;
-  var audio = null;          // made on the first key or click; false when there is none to have
-  var decoded = new Map();   // cue address -> AudioBuffer
-  var playing = null;        // the source playing now
-  var wanted = 0;            // the latest cue asked for, so a slow decode cannot play a stale cue
+  var audio = makeAudio();  // null when there is no Web Audio or no sound device
+  var unlocked = false;     // the player has pressed a key or clicked: sound may start
+  var decoded = new Map();  // cue address -> AudioBuffer
+  var playing = null;       // the source playing now
+  var wanted = 0;           // the latest cue asked for, so a slow decode cannot play a stale cue
+
+  function makeAudio() {
+    if (!AudioContextType) return null;
+    try {
+      var context = new AudioContextType();
+      context.suspend().catch(function() {});
+      return context;
+    } catch (e) {
+      return null;  // no sound device: the game plays in silence
+    }
+  }
 
   page.unlockSound = unlockSound;  // a gamepad's first press starts it too (input.js)
+  // The first key or click: browsers let a page start its sound from here on (some only when
+  // the context is resumed inside that key's handler, so resume it, then let it rest).
   function unlockSound() {
-    if (audio !== null) return;
-    audio = false;
-    if (!AudioContextType) return;
-    try {
-      audio = new AudioContextType();
-      if (audio.state === 'suspended') audio.resume().catch(function() {});
-    } catch (e) {
-      audio = false;  // no sound device: the game plays in silence
-    }
+    if (unlocked) return;
+    unlocked = true;
+    if (!audio) return;
+    audio.resume().then(restIfQuiet, function() {});
+  }
+
+  // Suspending and resuming are queued in the order asked, so a cue that comes while the
+  // context goes to rest still plays.
+  function restIfQuiet() {
+    if (!playing) audio.suspend().catch(function() {});
   }
 
   function stopPlaying() {
@@ -96,9 +119,16 @@ Module.page = Module.page || {};
 
   function play(buffer) {
     try {
+      audio.resume().catch(function() {});
       var source = audio.createBufferSource();
       source.buffer = buffer;
       source.connect(audio.destination);
+      // A cue cut off by the next one ends too, but the context rests only after the last one.
+      source.onended = function() {
+        if (playing !== source) return;
+        playing = null;
+        restIfQuiet();
+      };
       source.start();
       playing = source;
     } catch (e) {
@@ -107,7 +137,7 @@ Module.page = Module.page || {};
   }
 
   page.startCue = function(bytes, size) {
-    if (!audio) return;  // silent until the first key or click, or without Web Audio
+    if (!audio || !unlocked) return;  // silent until the first key or click, or without Web Audio
     stopPlaying();
     var request = ++wanted;
     var buffer = decoded.get(bytes);

@@ -1,24 +1,14 @@
-// The frame to the page's canvas: the software canvas's pixels, reordered for the browser.
-//
-// The canvas's ImageData wants the bytes R, G, B, A in memory order; the software canvas holds
-// 0x00RRGGBB words, which in little-endian memory are B, G, R, 0. One pass swaps red and blue and
-// makes every pixel opaque, into a buffer kept for the life of the page; putImageData then copies
-// it straight from the WebAssembly memory.
+// The frame to the page's canvas. The software canvas composes the page's frames straight in the
+// byte order a canvas's ImageData holds (red, green, blue, 255: QUARVELINGDROME_PIXELS_RGBA, set
+// for the browser build), so putImageData copies the back buffer itself out of the WebAssembly
+// memory, with no colour pass between.
 #include <emscripten/emscripten.h>
 
 #include "shell/web/web_shell.h"
 
+static_assert(kPixelsRgba, "the page's canvas takes red, green, blue, alpha pixels");
+
 namespace {
-
-// The frame as the canvas takes it, kept so that a frame allocates nothing.
-BackBuffer pageFrame;
-
-constexpr uint32_t kOpaque = 0xFF000000u;
-
-// 0x00RRGGBB to the word whose little-endian bytes are R, G, B, 255.
-inline uint32_t ToCanvasOrder(Pixel p) {
-  return kOpaque | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
-}
 
 // The ImageData is a view on the WebAssembly memory; it is made anew only when the memory has
 // grown (which replaces its buffer). (clang-format would split JavaScript's !== operator.)
@@ -40,8 +30,5 @@ EM_JS(void, PutFrame, (const void* rgba, int width, int height), {
 }  // namespace
 
 void ShowFrame(const BackBuffer& frame) {
-  // A plain loop over the whole frame: the compiler turns it into WebAssembly SIMD.
-  for (size_t i = 0; i < frame.size(); ++i)
-    pageFrame[i] = ToCanvasOrder(frame[i]);
-  PutFrame(pageFrame.data(), kSceneWidth, kSceneHeight);
+  PutFrame(frame.data(), kSceneWidth, kSceneHeight);
 }
