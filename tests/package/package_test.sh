@@ -308,6 +308,9 @@ if [ -f "$web" ]; then
   unzip -q "$web" -d "$out/web"
   check "its LICENSE.txt is LICENSE" \
     cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
+  check "its page names version $version in its metadata" \
+    grep -qF "<meta name=\"generator\" content=\"quarvelingdrome $version\">" \
+    "$out/web/quarvelingdrome-$version-web/index.html"
 else
   echo "# no web bundle in dist/: scripts/package skipped it (no web preset on this branch)"
 fi
