@@ -111,7 +111,7 @@ start_display() {
 # which holds Wine's settings); ended with the script. Run programs in it with `wine_run`.
 start_wine() {
   harness_wine_prefix=$1
-  "$harness_dir/../scripts/wine-prefix" up "$harness_wine_prefix" >/dev/null ||
+  "$harness_dir/../scripts/wine-prefix" up "$harness_wine_prefix" "${DISPLAY:-}" >/dev/null ||
     give_up "the Wine prefix $harness_wine_prefix could not be made (see its .log)"
 }
 wine_run() { "$harness_dir/../scripts/wine-prefix" run "$harness_wine_prefix" "$@"; }
