@@ -141,39 +141,34 @@ window_scene() {
   [ "$("$probe" size "$out/$1.xwd")" = "800 600" ] && [ -n "$(find_in "$1" 105,120,121)" ]
 }
 
-# The sky's scroll offset in a scene counts its frames (one a 50 ms tick).
-scene_offset() { "$probe" background "$out/$1-scene.ppm" 580 599 | awk '{print $1}'; }
-
-fitted_scene_without_bullets() { fitted_scene "$1" && [ -z "$(scene_find "$1" 106)" ]; }
-
-# keys_fire_nothing_fullscreen KEYS...: after the keys no bullet shows. The sky's scroll offset
-# counts the scroll ticks (one a 50 ms tick). A bullet flies at most some 53 frames a second, 20 px
-# a frame, so one fired from the nose stays on the scene for at least 12 scroll ticks: shots taken
-# no more than 10 ticks apart, from the last shot before the keys to 35 ticks after them, would
-# show it. The shots are taken for a while and judged afterwards (judging is the slow part).
-# 0: no bullet came; 1: a bullet came; 2: the shots were too far apart or too few to tell.
-keys_fire_nothing_fullscreen() {
-  local count=0 ticks=0 last=0 before i started=$SECONDS
-  quiet_ticks="too few shots"
-  shot_until calm fitted_scene_without_bullets calm || return 2
-  shot calm0  # the last before the keys, judged with the others
-  xdotool key "$@"
-  while [ $((SECONDS - started)) -lt 4 ] || [ "$count" -lt 10 ]; do
+# held_key_shots KEY NAME: holds KEY down, which the X server repeats 25 times a second from
+# 660 ms on, and takes shots NAME1, NAME2 ... until three were begun at least 1.5 s after the key
+# went down; then lets it go. If KEY fired, its repeats would keep bullets on the scene all along
+# (one flies for some 30 frames, over half a second; the next comes 40 ms later), so each of those
+# three shots would show one, however long a shot takes. The shots are judged afterwards.
+held_key_shots() {
+  local key=$1 name=$2 count=0 down begun
+  held_shots=()
+  xdotool keydown "$key"
+  down=$(date +%s%3N)
+  while [ "${#held_shots[@]}" -lt 3 ] && [ "$count" -lt 100 ]; do
     count=$((count + 1))
-    shot "calm$count"
+    begun=$(date +%s%3N)
+    shot "$name$count" || continue
+    [ $((begun - down)) -lt 1500 ] || held_shots+=("$name$count")
   done
-  fitted_scene_without_bullets calm0 || return 2
-  before=$(scene_offset calm0)
-  for i in $(seq 1 "$count"); do
-    fitted_scene "calm$i" || return 2
-    [ -z "$(scene_find "calm$i" 106)" ] || return 1
-    ticks=$(((before - $(scene_offset "calm$i") + 1600) % 800))
-    [ $((ticks - last)) -le 10 ] || return 2
-    last=$ticks
+  xdotool keyup "$key"
+}
+# held_shots_bullets: 0 when none of held_shots shows a bullet, 1 when one does, 2 when a shot does
+# not show the fitted scene or there were too few.
+held_shots_bullets() {
+  local name
+  [ "${#held_shots[@]}" -eq 3 ] || return 2
+  for name in "${held_shots[@]}"; do
+    fitted_scene "$name" || return 2
+    [ -z "$(scene_find "$name" 106)" ] || return 1
   done
-  quiet_ticks="$last scroll ticks ($count shots)"
-  quiet_last="calm$count"
-  [ "$last" -ge 35 ] || return 2
+  return 0
 }
 
 # ---- Fullscreen on a 1920 x 1080 screen: F11, Alt+Enter ---------------------------------------
@@ -211,16 +206,20 @@ check "and its scene is 1:1 at the client origin, the flyer at (0, 0)" \
 xdotool key alt+Return
 shot_until altenter fitted_scene altenter
 check "Alt+Enter: fullscreen again ($(geometry))" test "$(geometry)" = "0 0 1920 1080"
-# Alt+Space fires nothing in fullscreen either. (That Alt+Enter reaches the game as nothing but
-# the switch is checked beside the pads, through the program's event handling.)
-quiet=2 quiet_ticks="no span of" quiet_last=calm0 deadline=$((SECONDS + kWaitSeconds))
-while [ "$quiet" -eq 2 ] && [ "$SECONDS" -lt "$deadline" ]; do
-  keys_fire_nothing_fullscreen alt+space
-  quiet=$?
-  echo "Alt+Space in fullscreen: $quiet ($quiet_ticks)"
-done
-check "in fullscreen Alt+Space fires nothing: no bullet in $quiet_ticks" test "$quiet" -eq 0
-check "and the score still reads 0" test "$("$probe" score "$out/$quiet_last-scene.ppm")" = "0"
+# Alt+Space fires nothing in fullscreen either, held down with its repeats. (That Alt+Enter reaches
+# the game as nothing but the switch is checked beside the pads, through the program's event
+# handling.) Held Space, then, does fire there: the same shots would show the bullets.
+held_key_shots alt+space altspace
+held_shots_bullets
+quiet=$?
+check "in fullscreen a held Alt+Space fires nothing: no bullet in ${held_shots[*]:-no shots}" \
+  test "$quiet" -eq 0
+check "and the score still reads 0" \
+  test "$("$probe" score "$out/${held_shots[2]:-altspace1}-scene.ppm")" = "0"
+held_key_shots space space
+held_shots_bullets
+fired=$?
+check "while a held Space does fire: a bullet in the shots ${held_shots[*]:-(none)}" test "$fired" -eq 1
 check "and the screen stayed fullscreen ($(geometry))" test "$(geometry)" = "0 0 1920 1080"
 xdotool key alt+Return
 within "$kWaitSeconds" windowed_again

@@ -137,9 +137,9 @@ check "the desktop entry starts quarvelingdrome, shows icon $app_id and sits in 
 metadata_ties_up() {
   grep -q "<id>$app_id</id>" "$metainfo" &&
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" &&
-    grep -q "<control>keyboard</control>" "$metainfo"
+    grep -qz "<supports>\s*<control>keyboard</control>\s*<control>gamepad</control>" "$metainfo"
 }
-check "the metadata has the same id, launches the desktop entry and requires a keyboard" \
+check "the metadata has the same id, launches the desktop entry and plays by keyboard or gamepad" \
   metadata_ties_up
 check "the metadata names the game's licence, MIT, and its own, CC0-1.0" \
   grep -qz '<metadata_license>CC0-1.0</metadata_license>.*<project_license>MIT</project_license>' \
