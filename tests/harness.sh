@@ -198,3 +198,76 @@ shows_first_frame() {
   shows_sky "$1" "${2:-0}" &&
     [ "$(find_in "$1" "$IDB_PLAYER" "${2:-0}")" = "$kFlyerStartX $kFlyerStartY" ]
 }
+
+# ---- Playing the Linux program to the boss ------------------------------------------------------
+# pause, resume, run_for SECONDS: the game (window_pid) stopped between a look and the keys that
+# answer it, so that what the look showed is still true when they arrive; run_for lets it play for
+# that long.
+pause() { kill -STOP "$window_pid" 2>/dev/null; }
+resume() { kill -CONT "$window_pid" 2>/dev/null; }
+run_for() {
+  resume
+  sleep "$1"
+  pause
+}
+# flyer_y NAME: the flyer's y in shot NAME, or nothing.
+flyer_y() { find_in "$1" "$kFlyerPictures" | awk 'NR == 1 {print $2}'; }
+
+# nudge_to_shooting_row NAME: nudges the flyer, on looks (shots NAME) at the stopped game, to y 20
+# to 40: below the score label (where a bullet from the top row would hide) and still on the
+# row-20 enemy's row. A nudge that moved nothing (a busy machine gave the game no tick) is tried
+# twice as long. Sets flyer_at_y.
+nudge_to_shooting_row() {
+  local name=$1 last_y="" nudge=0.03 nudges key
+  flyer_at_y=""
+  pause
+  for ((nudges = 0; nudges < 60; nudges++)); do
+    shot "$name" || continue
+    flyer_at_y=$(flyer_y "$name")
+    [ -n "$flyer_at_y" ] && [ "$flyer_at_y" -ge 20 ] && [ "$flyer_at_y" -le 40 ] && break
+    if [ "$flyer_at_y" = "$last_y" ]; then
+      nudge=$(awk -v n="$nudge" 'BEGIN { print (n < 0.5 ? 2 * n : n) }')
+    else
+      nudge=0.03
+    fi
+    last_y=$flyer_at_y
+    if [ "${flyer_at_y:-0}" -lt 20 ]; then key=Down; else key=Up; fi
+    xdotool keydown "$key"
+    run_for "$nudge"
+    xdotool keyup "$key"
+    run_for 0.03
+  done
+  resume
+  [ "${flyer_at_y:-0}" -ge 20 ] && [ "${flyer_at_y:-0}" -le 40 ]
+}
+
+# single_bullets_to_300 NAME: from the shooting row, one bullet at a time until the score reads
+# exactly 300 (310 once the boss came), on looks (shots NAME) at the stopped game: a bullet is
+# fired only when the game shows none and the last one has scored or has been seen in flight and is
+# gone. Two hits in one frame would step over 300, and then no boss comes; so however slow the
+# machine, the score stands at exactly 300 at the end of a frame. Some twenty bullets' flights,
+# each under a second of game time: the longest stretch of a run, so three times the usual limit.
+# Sets score.
+single_bullets_to_300() {
+  local name=$1 fired=0 seen=0 fired_at=0 deadline=$((SECONDS + 3 * kWaitSeconds))
+  score=0
+  pause
+  while kill -0 "$window_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    shot "$name" || {
+      run_for 0.1
+      continue
+    }
+    score=$(score_in "$name")
+    score=${score:-0}
+    [ "$score" -ge 300 ] && break
+    if "$probe" find "$out/$name.xwd" "$IDB_BULLET" >/dev/null; then
+      seen=1
+    elif [ "$fired" -eq 0 ] || [ "$score" -gt "$fired_at" ] || [ "$seen" -eq 1 ]; then
+      xdotool key space
+      fired=1 seen=0 fired_at=$score
+    fi
+    run_for 0.3
+  done
+  resume
+  [ "$score" -eq 300 ] || [ "$score" -eq 310 ]
+}
