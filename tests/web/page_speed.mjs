@@ -6,6 +6,8 @@
 //                 browser context of one warmed-up browser (nothing cached): served locally, and
 //                 over an emulated 10 Mbit/s link with 40 ms latency from a host that gzips; and
 //                 in a fresh browser (served locally), as when a browser is opened on the page.
+//                 Beside it, the same for a page that only puts a picture on a canvas from an
+//                 inline script (peer.html): what the browser and the machine's load take alone.
 //   first input   the longest gap between frames from 0.5 s before to 1.5 s after the first key,
 //                 touch or click of a fresh browser (the sound starts on it), beside the longest
 //                 in the 1.5 s before it (the game paints on its 30 ms and 50 ms ticks, so about
@@ -17,6 +19,7 @@
 //
 // Usage: node page_speed.mjs SITE_DIR [RUNS] [EARLIER_SITE_DIR]
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
@@ -54,7 +57,7 @@ const fetchedBytes = (page) => page.evaluate(() => [...performance.getEntriesByT
   ([sent, raw], entry) => [sent + entry.encodedBodySize, raw + entry.decodedBodySize], [0, 0]));
 
 // Seconds to the first frame, one fresh context of `browser` each.
-async function firstFrame(browser, port, link) {
+async function firstFrame(browser, port, link, file = '') {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
@@ -66,7 +69,7 @@ async function firstFrame(browser, port, link) {
         downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8});
     }
     await page.evaluateOnNewDocument(noteFrames);
-    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.goto(`http://127.0.0.1:${port}/${file}`);
     await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
     return {seconds: await firstFrameSeconds(page), bytes: await fetchedBytes(page)};
   } finally {
@@ -137,11 +140,14 @@ async function paintTurn(port) {
 
 // The pages measured: this one, and the earlier one beside it when given.
 const pages = [{name: 'page', dir: siteDir}];
+const bare = {name: 'bare canvas page', dir: path.dirname(fileURLToPath(import.meta.url)),
+  file: 'peer.html'};
 if (earlierDir) pages.push({name: 'earlier', dir: earlierDir});
 for (const page of pages) {
   page.local = await serveFiles(page.dir);
   page.zipped = await serveFiles(page.dir, {gzip: true});
 }
+bare.local = await serveFiles(bare.dir);
 // Runs `measure(page, run)` `count` times for every page, the pages taking turns (the order
 // swapped every run), and collects the results on each page under `key`.
 async function inTurn(key, count, measure) {
@@ -168,7 +174,13 @@ try {
   const browser = await launch();
   try {
     await sleep(3000);  // past the fresh browser's own busy start
-    await inTurn('localRuns', runs, (page) => firstFrame(browser, page.local.port, false));
+    await inTurn('localRuns', runs, async (page, run) => {
+      // The bare page's first frame once a run, next to the first page's.
+      if (page === pages[run % pages.length]) {
+        (bare.localRuns ??= []).push(await firstFrame(browser, bare.local.port, false, bare.file));
+      }
+      return firstFrame(browser, page.local.port, false);
+    });
     await inTurn('linkRuns', runs, (page) => firstFrame(browser, page.zipped.port, true));
   } finally {
     await browser.close();
@@ -179,6 +191,8 @@ try {
       `raw, ${kb(page.linkRuns[0].bytes[0])} gzipped`);
   }
   report('first frame, served locally', 'localRuns', 2, 's', (r) => r.seconds);
+  console.log(`first frame, served locally, ${bare.name} (the browser and the load alone): ` +
+    range(bare.localRuns.map((r) => r.seconds), 2, 's'));
   report('first frame, 10 Mbit/s 40 ms link, gzip', 'linkRuns', 2, 's', (r) => r.seconds);
   const inputRuns = Math.min(runs, 3);
   for (const kind of ['key', 'click', 'touch']) {
@@ -196,4 +210,5 @@ try {
     page.local.close();
     page.zipped.close();
   }
+  bare.local.close();
 }

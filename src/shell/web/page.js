@@ -25,6 +25,36 @@ Module.page = Module.page || {};
     turnSoon();
   };
 
+  // ---- After the first frame ------------------------------------------------------------------
+  // Work that would hold back the first frame, or compete with its download, waits until the frame
+  // is on the screen: after the animation frame callback (which comes just before the browser
+  // draws), on a timer; in a hidden tab, which shows nothing, on a timer at once.
+  var afterFirst = [];
+  var firstShown = false;
+  page.afterFirstFrame = function(work) {
+    if (firstShown) {
+      setTimeout(work, 0);
+    } else {
+      afterFirst.push(work);
+    }
+  };
+  function firstFrameShown() {
+    firstShown = true;
+    afterFirst.splice(0).forEach(function(work) {
+      work();
+    });
+  }
+  // present.cpp's call, once the first frame is on the canvas.
+  page.onFirstFrame = function() {
+    if (document.hidden) {
+      setTimeout(firstFrameShown, 0);
+    } else {
+      requestAnimationFrame(function() {
+        setTimeout(firstFrameShown, 0);
+      });
+    }
+  };
+
   // ---- Keys ----------------------------------------------------------------------------------
   var arrows = {ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3};
   function isSpace(event) {
@@ -96,18 +126,7 @@ Module.page = Module.page || {};
     }
   }
 
-  // After the first paint: once the browser has shown the frame (the animation frame callback
-  // comes just before it draws, the timer just after), or at once in a hidden tab, which shows
-  // nothing.
-  page.onFirstFrame = function() {
-    if (document.hidden) {
-      setTimeout(makeAudio, 0);
-    } else {
-      requestAnimationFrame(function() {
-        setTimeout(makeAudio, 0);
-      });
-    }
-  };
+  page.afterFirstFrame(makeAudio);
 
   page.unlockSound = unlockSound;  // a gamepad's first press starts it too (input.js)
   // The first key or click: browsers let a page start its sound from here on (some only when
