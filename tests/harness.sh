@@ -70,20 +70,30 @@ need_tools() {
 # Programs end first (TERM, then waited for), the displays after them: an X server ended with TERM
 # removes its lock file and socket, so no later run finds the number taken.
 harness_programs=() harness_displays=() harness_wine_prefix=""
-end_harness() {
+# end_session: ends every program, Wine prefix and display started so far.
+end_session() {
   local pid
-  for pid in "${harness_programs[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  # (Each step may fail, a program being gone already: the rest still runs, under set -e too.)
+  for pid in "${harness_programs[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    kill -CONT "$pid" 2>/dev/null || true  # if it was held stopped
+  done
   [ -z "$harness_wine_prefix" ] || "$harness_dir/../scripts/wine-prefix" down "$harness_wine_prefix"
   for pid in "${harness_programs[@]}"; do
-    within eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null
+    within eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null || true
   done
   for pid in "${harness_displays[@]}"; do
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
-  wait 2>/dev/null
+  wait 2>/dev/null || true
+  harness_programs=() harness_displays=() harness_wine_prefix=""
+}
+# At the end of the script: the session ended, the shots kept as PNG pictures.
+end_harness() {
+  end_session
   for dump in "$out"/*.xwd; do
-    [ -e "$dump" ] && convert "xwd:$dump" "${dump%.xwd}.png" && rm -f "$dump"
+    if [ -e "$dump" ] && convert "xwd:$dump" "${dump%.xwd}.png"; then rm -f "$dump"; fi
   done
 }
 trap end_harness EXIT
@@ -140,9 +150,9 @@ find_window() {
   window=$(timeout -k 2 "$kWaitSeconds" \
     xdotool search --sync --onlyvisible --name '^quarvelingdrome$' | head -n 1)
   [ -n "$window" ] || give_up "a window named quarvelingdrome appears"
-  window_pid=$(xdotool getwindowpid "$window" 2>/dev/null)
+  window_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || true
   [ -z "$window_pid" ] || harness_programs+=("$window_pid")
-  xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window" 2>/dev/null
+  xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window" 2>/dev/null || true
 }
 
 # ---- Shots ------------------------------------------------------------------------------------
