@@ -936,6 +936,8 @@ try {
       await waitFor('the service worker to control the page',
         () => p.evaluate(() => navigator.serviceWorker.controller !== null));
       const cdp = await p.createCDPSession();
+      const manifest = await cdp.send('Page.getAppManifest');
+      expect(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
       const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
       expect(installabilityErrors.length === 0,
         `not installable: ${JSON.stringify(installabilityErrors)}`);
