@@ -117,14 +117,19 @@ start_display() {
 }
 
 # ---- A Wine prefix ----------------------------------------------------------------------------
-# start_wine PREFIX: a fresh Wine prefix with its background processes running (scripts/wine-prefix,
-# which holds Wine's settings); ended with the script. Run programs in it with `wine_run`.
+# start_wine PREFIX: a fresh Wine prefix on the display, its background processes running
+# (scripts/wine-prefix, which holds Wine's settings); ended with the script.
 start_wine() {
   harness_wine_prefix=$1
   "$harness_dir/../scripts/wine-prefix" up "$harness_wine_prefix" "${DISPLAY:-}" >/dev/null ||
     give_up "the Wine prefix $harness_wine_prefix could not be made (see its .log)"
 }
-wine_run() { "$harness_dir/../scripts/wine-prefix" run "$harness_wine_prefix" "$@"; }
+# start_windows_program LOG PROGRAM.exe [ARG...]: start_program, in the Wine prefix.
+start_windows_program() {
+  local log=$1
+  shift
+  start_program "$log" "$harness_dir/../scripts/wine-prefix" run "$harness_wine_prefix" "$@"
+}
 
 # ---- The program and its window -----------------------------------------------------------------
 # start_program LOG COMMAND...: the program in the background, its stdout and stderr in $out/LOG,
@@ -145,11 +150,15 @@ note_program() {
 
 # find_window: waits for the game's visible window, named quarvelingdrome, and puts the pointer in
 # it, since with no window manager keys go where the pointer is. Sets window and window_pid (the
-# process that owns it, which the started one may wrap). Gives up when no window comes.
+# process that owns it, which the started one may wrap). Gives up when no window comes. (One look
+# at a time: a window that goes while xdotool walks the tree, as Wine's may, ends that look with
+# an X error, and the next look goes on.)
+window_shows() {
+  window=$(xdotool search --onlyvisible --name '^quarvelingdrome$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
 find_window() {
-  window=$(timeout -k 2 "$kWaitSeconds" \
-    xdotool search --sync --onlyvisible --name '^quarvelingdrome$' | head -n 1)
-  [ -n "$window" ] || give_up "a window named quarvelingdrome appears"
+  within window_shows || give_up "a window named quarvelingdrome appears"
   window_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || true
   [ -z "$window_pid" ] || harness_programs+=("$window_pid")
   xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window" 2>/dev/null || true

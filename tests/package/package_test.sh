@@ -228,8 +228,7 @@ check "the program's file properties give version $version" \
 
 # A fresh Wine prefix on this display.
 start_wine "$out/wineprefix"
-start_program wine-game.log "$harness_dir/../scripts/wine-prefix" run "$out/wineprefix" \
-  "$folder/quarvelingdrome.exe"
+start_windows_program wine-game.log "$folder/quarvelingdrome.exe"
 game=$program_pid
 check "the zip's program shows the first frame under Wine" first_frame wine-first
 xdotool mousemove --window "$window" 400 300 key alt+F4 2>/dev/null
