@@ -8,6 +8,7 @@
 # game's descriptor 2 from inside its process (STDERR_LINE_LIB, preloaded, does it on SIGUSR1),
 # then checks that the game still paints and closes with exit code 0. A first run with stderr open
 # shows that the line really is written. Exits 77 (skipped) when Xvfb is not installed.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 line_lib=$4 out=$5
@@ -19,7 +20,7 @@ need_tools xdotool xwd convert
 # without it, is preloaded before it. Harmless here: the writer allocates nothing.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-start_display
+start_display 24
 
 # The enemy on row 20 shows from 0.8 s; its x, or nothing.
 row20_enemy() { find_in "$1" 107 | awk '$2 == 20 {print $1; exit}'; }

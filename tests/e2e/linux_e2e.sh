@@ -9,6 +9,7 @@
 # when Xvfb is not installed; scripts/test installs it.
 #
 # Every wait follows what the game shows or does (see x11_session.sh).
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 out=$4
@@ -85,7 +86,7 @@ check "the explosion cue is in the audio output" \
 flyer_level() { [ -n "$(find_in "$1" 105)" ]; }  # level flight is back within 200 ms
 moved_x=0 moved_y=0 moved=""
 deadline=$((SECONDS + kWaitSeconds))
-while [ "$moved_x" -eq 0 -o "$moved_y" -eq 0 ] && [ "$SECONDS" -lt "$deadline" ]; do
+while { [ "$moved_x" -eq 0 ] || [ "$moved_y" -eq 0 ]; } && [ "$SECONDS" -lt "$deadline" ]; do
   xdotool keydown Down
   sleep 0.2
   xdotool keydown Right

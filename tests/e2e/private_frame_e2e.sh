@@ -9,6 +9,7 @@
 # must carry no permission for group or others. Run as root, the script also tries, as the user
 # nobody, what another user would: attach the frame segment (SHM_PEEK). Exits 77 (skipped) when
 # Xvfb is not installed.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 set -uo pipefail
 
 game=$1 closer=$2 peek=$3 out=$4 probe=""
@@ -46,7 +47,7 @@ check_private() {
   fi
 }
 
-start_display
+start_display 24
 SDL_AUDIODRIVER=dummy "$game" 2>"$out/game.log" &
 note_game $! "$out/game.log"
 

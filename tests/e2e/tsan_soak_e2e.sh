@@ -11,6 +11,7 @@
 # exactly 300 and the boss comes; then Down and the space bar held against the boss (its hit and
 # restore events) until it has raged, calmed and wandered away from where it slid in. About a
 # minute. Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 out=$4
@@ -23,7 +24,7 @@ need_tools xdotool xwd convert
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}halt_on_error=1:exitcode=66:log_path=$out/tsan-report"
 reports() { ls "$out"/tsan-report* 2>/dev/null; }
 
-start_display
+start_display 24
 SDL_AUDIODRIVER=dummy "$game" 2>"$out/game.log" &
 note_game $! "$out/game.log"
 

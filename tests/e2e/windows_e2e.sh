@@ -18,6 +18,7 @@
 #
 # Every wait follows what the program shows or does, polling for the state with a generous outer
 # limit (kWaitSeconds) that only a hang reaches: Wine on a busy machine is slow, not wrong.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 set -euo pipefail
 
 game=$(realpath "$1")
@@ -69,7 +70,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 5000 -arinterval 
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 within "$kWaitSeconds" test -s "$out/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$out/display")"
+DISPLAY=":$(head -n1 "$out/display")"
+export DISPLAY
 echo "display $DISPLAY, Wine prefix $WINEPREFIX"
 
 # ---- A fresh Wine prefix; its background processes write to a log, never to our caller -----------
@@ -114,7 +116,7 @@ note "host window $host_window exists, hidden"
 # The sky: no enemy ever flies on rows 300 to 499, and the flyer is at the top.
 read -r offset matching total < <("$probe" background "$last_shot" 300 499)
 [ "$matching" -eq "$total" ] || fail "the sky differs from the background picture ($matching of $total)"
-[ "$offset" -le 0 ] && [ $((-offset * 50)) -le $((first_ms + 100)) ] ||
+{ [ "$offset" -le 0 ] && [ $((-offset * 50)) -le $((first_ms + 100)) ]; } ||
   fail "scroll offset $offset is more than the 50 ms ticks since launch allow"
 note "sky: the background picture at scroll offset $offset, all $total pixels of rows 300-499"
 
@@ -168,8 +170,8 @@ within "$kWaitSeconds" level_again || fail "the flyer never shows level flight a
 flyer=$("$probe" whole "$last_shot" 105,120,121 || true)
 [ "$(wc -l <<<"$flyer")" -eq 1 ] || fail "not one flyer in the frame: $flyer"
 read -r flyer_sprite flyer_x flyer_y <<<"$flyer"
-[ "$flyer_x" -gt 0 ] && [ "$flyer_y" -ge 300 ] && [ $((flyer_x % 10)) -eq 0 ] &&
-  [ $((flyer_y % 10)) -eq 0 ] || fail "the flyer stands at ($flyer_x, $flyer_y)"
+{ [ "$flyer_x" -gt 0 ] && [ "$flyer_y" -ge 300 ] && [ $((flyer_x % 10)) -eq 0 ] &&
+  [ $((flyer_y % 10)) -eq 0 ]; } || fail "the flyer stands at ($flyer_x, $flyer_y)"
 [ "$flyer_sprite" -eq 105 ] || fail "the flyer shows picture $flyer_sprite after the keys went up"
 note "flyer moved to ($flyer_x, $flyer_y) in 10-pixel steps, level again after the keys"
 
@@ -222,7 +224,8 @@ line_of() { grep -nx "$1 $2" "$out/window-events.txt" | head -n1 | cut -d: -f1; 
 game_mapped=$(line_of MapNotify "$game_hex")
 game_gone=$(line_of UnmapNotify "$game_hex")
 host_mapped=$(line_of MapNotify "$host_hex")
-[ -n "$game_mapped" ] && [ -n "$game_gone" ] || fail "the game window's map and unmap were not seen"
+{ [ -n "$game_mapped" ] && [ -n "$game_gone" ]; } ||
+  fail "the game window's map and unmap were not seen"
 [ -n "$host_mapped" ] || fail "the host window was never mapped"
 [ "$host_mapped" -gt "$game_gone" ] || fail "the host window was mapped before the game window went"
 [ "$(grep -c "^MapNotify $host_hex\$" "$out/window-events.txt")" -eq 1 ] ||

@@ -5,6 +5,7 @@
 # Every wait follows what the game shows or does: it polls for the state until it appears, with a
 # generous outer limit (kWaitSeconds) that only a hang reaches, so a busy machine or a sanitizer
 # build makes a run slower, not red.
+# shellcheck shell=bash disable=SC2154  # probe and out are the sourcing script's
 
 # shellcheck source=../checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"

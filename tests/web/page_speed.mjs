@@ -1,4 +1,4 @@
-// A measurement, not a test (scripts/bench-web --page runs it): how fast the page opens and how
+// A measurement, not a test (bench/web_speed.sh --page runs it): how fast the page opens and how
 // smoothly it takes its first input, in Debian's headless Chromium.
 //   first frame   from navigation to the first frame put on the canvas, each run in a fresh
 //                 browser context (nothing cached): served locally, and over an emulated

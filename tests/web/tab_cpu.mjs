@@ -1,4 +1,4 @@
-// A measurement, not a test (scripts/bench-web --tab-cpu runs it): the CPU that Debian's headless
+// A measurement, not a test (bench/web_speed.sh --tab-cpu runs it): the CPU that Debian's headless
 // Chromium spends on the game's page while it is played with its sound on, against a peer page
 // that only puts an 800 x 600 picture on a canvas at the game's paint rate. Three browsers run
 // side by side, each with one page: the game, the peer and an idle page (what a browser costs
