@@ -12,12 +12,14 @@
 # restore events) until it has raged, calmed and wandered away from where it slid in. About a
 # minute. Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
 # shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 out=$4
 rm -rf "$out" && mkdir -p "$out"
-# shellcheck source=tests/e2e/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+eval "$("$probe" constants)"
 need_tools xdotool xwd convert
 
 # Every report goes to a file of its own; the first one ends the game (exit code 66).
@@ -25,11 +27,12 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}halt_on_error=1:exitcode=66:
 reports() { ls "$out"/tsan-report* 2>/dev/null; }
 
 start_display 24
-SDL_AUDIODRIVER=dummy "$game" 2>"$out/game.log" &
-note_game $! "$out/game.log"
+start_program game.log SDL_AUDIODRIVER=dummy "$game"
+game_pid=$program_pid
+find_window
 
-flyer="105,120,121"   # level, climbing, diving
-boss="111,112,113"    # calm, struck, enraged
+flyer=$kFlyerPictures  # level, climbing, diving
+boss=$kBossPictures    # calm, struck, enraged
 # alive: the game still runs (a report ends it); otherwise the steps below stop waiting.
 alive() { kill -0 "$window_pid" 2>/dev/null; }
 # step DESCRIPTION TEST...: shot "step" until TEST holds (while the game runs, for at most
