@@ -15,11 +15,13 @@
 set -euo pipefail
 
 game=$1 bare=$2 seconds=${3:-20} baseline=${4:-}
-pids=()
+pids=() server=""
 stop_all() {
   for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  # The X server last, with TERM: it then removes its lock file and socket for the next run.
+  [ -n "$server" ] && kill -TERM "$server" 2>/dev/null
   wait 2>/dev/null || true
-  pids=()
+  pids=() server=""
 }
 trap stop_all EXIT
 hz=$(getconf CLK_TCK)
@@ -40,8 +42,7 @@ measure() {
     number=$((number + 1))
   done
   Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-  local server=$!
-  pids+=("$server")
+  server=$!
   export DISPLAY=":$number"
   until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
   if [ "$wm" = wm ]; then

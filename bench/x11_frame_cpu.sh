@@ -13,13 +13,14 @@ set -euo pipefail
 game=$1 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 pids=()
-trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
+# Everything ends with KILL but the X server, which gets TERM and so removes its lock file.
+trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  [ -n "${server:-}" ] && kill -TERM "$server" 2>/dev/null; wait 2>/dev/null || true' EXIT
 
 number=$((200 + $$ % 500))
 while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do number=$((number + 1)); done
 Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp "$@" >/dev/null 2>&1 &
 server=$!
-pids+=("$server")
 export DISPLAY=":$number"
 until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
 

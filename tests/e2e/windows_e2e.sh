@@ -101,7 +101,10 @@ take_shot() {  # a screenshot of the game window's client area, its file in $las
   last_shot=$(printf '%s/shots/%02d-%s.xwd' "$out" "$shot_number" "$1")
   xwd -id "$game_window" -silent >"$last_shot" || fail "no screenshot"
 }
-take_shot first
+# The window is mapped before its first paint: the first-frame checks start with the first shot
+# that shows the flyer.
+first_painted() { take_shot first && "$probe" whole "$last_shot" 105,120,121 >/dev/null; }
+within "$kWaitSeconds" first_painted || fail "the game window never showed the flyer"
 first_ms=$(($(now_ms) - started))
 echo "game window $game_window; earliest frame caught ${first_ms} ms after launch"
 

@@ -25,9 +25,11 @@ finish() {
 }
 
 # Ends every process the script started, and keeps the screenshots as PNG pictures.
-session_pids=()
+session_pids=() xvfb_pid=""
 end_session() {
   for pid in "${session_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  # The X server last, with TERM: it then removes its lock file and socket for the next run.
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   for dump in "$out"/*.xwd; do
     [ -e "$dump" ] && convert "xwd:$dump" "${dump%.xwd}.png" && rm -f "$dump"
@@ -56,7 +58,7 @@ start_display() {
   done
   Xvfb ":$number" -screen 0 "${size}x$depth" -nolisten tcp -ardelay 660 -arinterval 40 \
     >"$out/xvfb-$number.log" 2>&1 &
-  session_pids+=($!)
+  xvfb_pid=$!
   export DISPLAY=":$number"
   within "$kWaitSeconds" eval 'xdotool getdisplaygeometry >/dev/null 2>&1' && return 0
   echo "FAIL: Xvfb on $DISPLAY did not start"

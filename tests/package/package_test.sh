@@ -46,8 +46,8 @@ first_frame() {
 }
 
 # ---- A private display -------------------------------------------------------------------------
-pids=()
-wine_prefix=""  # set once this script has made its own Wine prefix
+pids=() xvfb_pid=""
+wine_prefix=""""  # set once this script has made its own Wine prefix
 cleanup() {
   if [ -n "$wine_prefix" ]; then
     WINEPREFIX=$wine_prefix timeout 20 wineserver -k >/dev/null 2>&1
@@ -57,6 +57,8 @@ cleanup() {
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  # The X server last, with TERM: it then removes its lock file and socket for the next run.
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
 number=$((200 + $$ % 500))
@@ -65,7 +67,7 @@ while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
 done
 Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -ardelay 5000 -arinterval 5000 \
   >"$out/xvfb.log" 2>&1 &
-pids+=($!)
+xvfb_pid=$!
 export DISPLAY=":$number"
 for _ in $(seq 50); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
