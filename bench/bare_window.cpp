@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
   // The game's default path to the X server: shared memory, no OpenGL texture behind the surface.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* window = SDL_CreateWindow("quarvelingdrome bare window", SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, width, height,
-                                        fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : Uint32{0});
+  SDL_Window* window = SDL_CreateWindow(
+      "quarvelingdrome bare window", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+      height, fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
   if (window == nullptr) return 1;
 
   const bool texture = std::strcmp(mode, "texture") == 0;

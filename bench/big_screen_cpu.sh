@@ -15,17 +15,11 @@
 set -euo pipefail
 
 game=$1 bare=$2 seconds=${3:-20} baseline=${4:-}
-pids=() server=""
-stop_all() {
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  # The X server last, with TERM: it then removes its lock file and socket for the next run.
-  [ -n "$server" ] && kill -TERM "$server" 2>/dev/null
-  wait 2>/dev/null || true
-  pids=() server=""
-}
-trap stop_all EXIT
+out=$(mktemp -d)  # the displays' and programs' logs, the window manager's settings
+# shellcheck source=../tests/harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/harness.sh"
 hz=$(getconf CLK_TCK)
-rc=$(mktemp)
+rc=$out/openbox-rc.xml
 printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard/><mouse/></openbox_config>\n' \
   >"$rc"
 
@@ -36,22 +30,15 @@ wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 # measure LABEL SCREEN WM TITLE COMMAND...: COMMAND on a fresh Xvfb of SCREEN (WIDTHxHEIGHT),
 # under openbox if WM is "wm"; TITLE names its window.
 measure() {
-  local label=$1 screen=$2 wm=$3 title=$4 number=$((200 + $$ % 500))
+  local label=$1 screen=$2 wm=$3 title=$4
   shift 4
-  while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-    number=$((number + 1))
-  done
-  Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  export DISPLAY=":$number"
-  until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
+  start_display 24 "$screen"
+  local server=${harness_displays[0]}
   if [ "$wm" = wm ]; then
-    openbox --sm-disable --config-file "$rc" >/dev/null 2>&1 &
-    pids+=($!)
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done
+    start_program openbox.log openbox --sm-disable --config-file "$rc"
+    within eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
   fi
-  SDL_AUDIODRIVER=dummy "$@" 2>/dev/null &
-  pids+=($!)
+  start_program program.log SDL_AUDIODRIVER=dummy "$@"
   local window pid
   window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1)
   pid=$(xdotool getwindowpid "$window")
@@ -64,7 +51,7 @@ measure() {
   awk -v l="$label" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v w=$((w1 - w0)) -v hz="$hz" -v ms="$ms" \
     'BEGIN {printf "%-44s program %6.2f %%  X server %6.2f %%  wake-ups %5.0f/s\n",
             l, 100 * p / hz * 1000 / ms, 100 * s / hz * 1000 / ms, w * 1000 / ms}'
-  stop_all
+  end_session
 }
 
 bare_title="quarvelingdrome bare window"
@@ -90,4 +77,3 @@ measure "bare window, own scaling to 1440x1080 + bars" 1920x1080 wm "$bare_title
   "$bare" scale 1920 1080 --fullscreen
 measure "bare window, streaming texture, fullscreen" 1920x1080 wm "$bare_title" \
   "$bare" texture 1920 1080 --fullscreen
-rm -f "$rc"

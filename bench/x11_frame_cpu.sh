@@ -12,22 +12,14 @@ set -euo pipefail
 
 game=$1 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
-pids=()
-# Everything ends with KILL but the X server, which gets TERM and so removes its lock file.
-trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  [ -n "${server:-}" ] && kill -TERM "$server" 2>/dev/null; wait 2>/dev/null || true' EXIT
-
-number=$((200 + $$ % 500))
-while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp "$@" >/dev/null 2>&1 &
-server=$!
-export DISPLAY=":$number"
-until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
-
-SDL_AUDIODRIVER=dummy "$game" 2>/dev/null &
-pids+=($!)
-window=$(timeout 30 xdotool search --sync --name '^quarvelingdrome$' | head -n 1)
-pid=$(xdotool getwindowpid "$window")
+out=$(mktemp -d)  # the display's log
+# shellcheck source=../tests/harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/harness.sh"
+start_display 24 1024x768 "$@"
+server=${harness_displays[0]}
+start_program game.log SDL_AUDIODRIVER=dummy "$game"
+find_window
+pid=$window_pid
 sleep 2  # past the creation steps and the first frames
 
 # ticks PID: user + system processor time of PID so far, in clock ticks.

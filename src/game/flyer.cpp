@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr int32_t kStep = 10;       // pixels a control tick, per axis
-constexpr int32_t kLowLimit = -20;  // a coordinate decreases only while above this
+constexpr int32_t kStep = kFlyerStep;
+constexpr int32_t kLowLimit = kFlyerLowLimit;
 constexpr int32_t kMaxY = 538;      // y increases only while below this
 constexpr int32_t kMaxX = 682;      // x increases only while below this
-constexpr int32_t kNoseX = 118;     // the flyer picture's width: bullets leave at its nose
-constexpr int32_t kNoseY = 20;
 constexpr int32_t kBulletBox = 10;  // hit box of a bullet, both ways
 
 void StepUp(PlayerShip& p) {
@@ -60,8 +58,8 @@ void FireBullet(GameWorld& world) {
   for (BulletSlot& bullet : world.bullets) {
     if (bullet.alive) continue;
     bullet.alive = 1;
-    bullet.x = world.player.x + kNoseX;
-    bullet.y = world.player.y + kNoseY;
+    bullet.x = world.player.x + kFlyerNoseX;
+    bullet.y = world.player.y + kFlyerNoseY;
     bullet.width = kBulletBox;
     bullet.height = kBulletBox;
     return;

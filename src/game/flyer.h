@@ -4,6 +4,12 @@
 
 #include "game/world.h"
 
+// The flyer's moves and its nose, which the tests of the real programs read as well.
+constexpr int32_t kFlyerStep = 10;       // pixels a control tick, per axis
+constexpr int32_t kFlyerLowLimit = -20;  // a coordinate decreases only while above this
+constexpr int32_t kFlyerNoseX = 118;     // the flyer picture's width: bullets leave at its nose
+constexpr int32_t kFlyerNoseY = 20;
+
 // Which arrow keys are held at the moment of a control tick.
 struct ArrowKeys {
   bool up = false;

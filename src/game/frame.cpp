@@ -13,17 +13,12 @@
 
 namespace {
 
-constexpr int32_t kBulletStep = 20;         // pixels to the right a frame
 constexpr int32_t kBulletFreeAfterX = 800;  // freed once its x passes this
-constexpr int32_t kBulletDrawAbove = 10;    // the picture stands this far above the bullet's y
 constexpr int32_t kEnemyStep = 5;           // pixels to the left a frame
 constexpr int32_t kEnemyRageStep = 30;      // while the boss is enraged
 constexpr int32_t kEnemyWrapX = -40;        // an enemy left of this starts again...
 constexpr int32_t kEnemyRestartX = 800;     // ...here, keeping its picture
-constexpr int32_t kScoreLabelX = 400;       // centre
-constexpr int32_t kScoreLabelY = 10;        // top
-constexpr const char* kScoreCaption = "Your Point ";
-constexpr int32_t kScrollCycle = 800;  // the background's width in pixels
+constexpr int32_t kScrollCycle = 800;       // the background's width in pixels
 
 void BulletPass(GameWorld& world, FrameCanvas& canvas) {
   // The bullet picture is fetched once for the whole pass, even when no bullet is live.
@@ -64,7 +59,7 @@ void RunFrame(GameWorld& world, FrameCanvas& canvas) {
   if (!Load(world.bossActive) || Load(world.enraged)) EnemyPass(world, canvas);
   ResolveHits(world);
   char* label = LabelText(canvas);
-  std::snprintf(label, kLabelTextSize, "%s : %10d", kScoreCaption, world.score);
+  std::snprintf(label, kLabelTextSize, kScoreFormat, kScoreCaption, world.score);
   DrawLabel(canvas, label, kScoreLabelX, kScoreLabelY);
   CheckBossTrigger(world);  // last, so the frame that reaches 300 still shows 300
 }

@@ -5,16 +5,6 @@
 
 namespace {
 
-struct RosterRow {
-  uint32_t appearMs;
-  int32_t y;
-};
-
-// The enemy roster, in slot order. It is not in order of appearance: slot 1 shows first.
-constexpr RosterRow kRoster[] = {
-    {1000, 200}, {800, 20}, {2000, 500}, {3500, 100}, {4000, 250},
-};
-
 constexpr int32_t kEnemyStartX = 800;  // just beyond the right edge
 constexpr int32_t kEnemyBoxWidth = 48;
 constexpr int32_t kEnemyBoxHeight = 47;

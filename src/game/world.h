@@ -94,6 +94,16 @@ struct GameWorld {
   uint32_t randomSeed = 1;  // NextRandom's state; only WanderLoop's thread draws from it
 };
 
+// The enemy roster, in slot order: when each enemy first shows and the row it flies on. It is not
+// in order of appearance: slot 1 shows first.
+struct RosterRow {
+  uint32_t appearMs;
+  int32_t y;
+};
+inline constexpr RosterRow kRoster[] = {
+    {1000, 200}, {800, 20}, {2000, 500}, {3500, 100}, {4000, 250},
+};
+
 // Empties both tables, writes the enemy roster and records the start tick. Called once, when the
 // game window is created, before any timed event exists.
 void ResetWorld(GameWorld& world);

@@ -8,13 +8,16 @@
 # A scaled shot is judged by shot_probe's `unscale`: every shown pixel of the scene's box must
 # show its scene pixel as a crisp block, and the scene it gives back (800 x 600) is then judged
 # like any other shot. Exits 77 (skipped) when Xvfb is not installed.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 version=$4 out=$5
 rm -rf "$out" && mkdir -p "$out"
 
-# shellcheck source=x11_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+eval "$("$probe" constants)"
 need_tools xdotool xwd xwininfo xprop convert openbox
 
 # ---- Options ----------------------------------------------------------------------------------
@@ -83,15 +86,16 @@ start_wm() {
 </openbox_config>
 XML
   openbox --sm-disable --config-file "$out/openbox-rc.xml" >"$out/openbox-$DISPLAY.log" 2>&1 &
-  session_pids+=($!)
-  within "$kWaitSeconds" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+  note_program $!
+  within eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
 
 start_game() {
   local log=$1
   shift
-  env --default-signal=INT SDL_AUDIODRIVER=dummy "$game" "$@" 2>"$out/$log" &
-  note_game $! "$out/$log"
+  start_program "$log" SDL_AUDIODRIVER=dummy "$game" "$@"
+  game_pid=$program_pid
+  find_window
 }
 
 # geometry: the game window's place on the screen and its client size, as "X Y W H".
@@ -106,11 +110,11 @@ geometry() {
 scaled_scene() {
   local result
   [ "$("$probe" size "$out/$1.xwd")" = "$(geometry | awk '{print $3, $4}')" ] || return 1
-  result=$("$probe" unscale "$out/$1.xwd" "$2" "$3" "$4" "$5" "$out/$1-scene.ppm") || return 1
+  result=$("$probe" unscale "$out/$1.xwd" "$2" "$3" "$4" "$5" "$out/$1-scene.xwd") || return 1
   [ "${result%% *}" = 0 ]
 }
-scene_find() { "$probe" find "$out/$1-scene.ppm" "$2" | awk '{print $2, $3}'; }
-scene_has_flyer() { [ -n "$(scene_find "$1" 105,120,121)" ]; }
+scene_find() { "$probe" find "$out/$1-scene.xwd" "$2" | awk '{print $2, $3}'; }
+scene_has_flyer() { [ -n "$(scene_find "$1" "$kFlyerPictures")" ]; }
 
 # black NAME X0 Y0 X1 Y1: every pixel of that box of shot NAME is black.
 black() {
@@ -138,42 +142,37 @@ black_bars() { black "$1" 0 0 "$2" "$5" && black "$1" "$3" 0 "$4" "$5"; }
 
 # window_scene NAME: shot NAME shows the 800 x 600 scene 1:1 at the client origin.
 window_scene() {
-  [ "$("$probe" size "$out/$1.xwd")" = "800 600" ] && [ -n "$(find_in "$1" 105,120,121)" ]
+  [ "$("$probe" size "$out/$1.xwd")" = "800 600" ] && [ -n "$(find_in "$1" "$kFlyerPictures")" ]
 }
 
-# The sky's scroll offset in a scene counts its frames (one a 50 ms tick).
-scene_offset() { "$probe" background "$out/$1-scene.ppm" 580 599 | awk '{print $1}'; }
-
-fitted_scene_without_bullets() { fitted_scene "$1" && [ -z "$(scene_find "$1" 106)" ]; }
-
-# keys_fire_nothing_fullscreen KEYS...: after the keys no bullet shows. The sky's scroll offset
-# counts the scroll ticks (one a 50 ms tick). A bullet flies at most some 53 frames a second, 20 px
-# a frame, so one fired from the nose stays on the scene for at least 12 scroll ticks: shots taken
-# no more than 10 ticks apart, from the last shot before the keys to 35 ticks after them, would
-# show it. The shots are taken for a while and judged afterwards (judging is the slow part).
-# 0: no bullet came; 1: a bullet came; 2: the shots were too far apart or too few to tell.
-keys_fire_nothing_fullscreen() {
-  local count=0 ticks=0 last=0 before i started=$SECONDS
-  quiet_ticks="too few shots"
-  shot_until calm fitted_scene_without_bullets calm || return 2
-  shot calm0  # the last before the keys, judged with the others
-  xdotool key "$@"
-  while [ $((SECONDS - started)) -lt 4 ] || [ "$count" -lt 10 ]; do
+# held_key_shots KEY NAME: holds KEY down, which the X server repeats 25 times a second from
+# 660 ms on, and takes shots NAME1, NAME2 ... until three were begun at least 1.5 s after the key
+# went down; then lets it go. If KEY fired, its repeats would keep bullets on the scene all along
+# (one flies for some 30 frames, over half a second; the next comes 40 ms later), so each of those
+# three shots would show one, however long a shot takes. The shots are judged afterwards.
+held_key_shots() {
+  local key=$1 name=$2 count=0 down begun
+  held_shots=()
+  xdotool keydown "$key"
+  down=$(date +%s%3N)
+  while [ "${#held_shots[@]}" -lt 3 ] && [ "$count" -lt 100 ]; do
     count=$((count + 1))
-    shot "calm$count"
+    begun=$(date +%s%3N)
+    shot "$name$count" || continue
+    [ $((begun - down)) -lt 1500 ] || held_shots+=("$name$count")
   done
-  fitted_scene_without_bullets calm0 || return 2
-  before=$(scene_offset calm0)
-  for i in $(seq 1 "$count"); do
-    fitted_scene "calm$i" || return 2
-    [ -z "$(scene_find "calm$i" 106)" ] || return 1
-    ticks=$(((before - $(scene_offset "calm$i") + 1600) % 800))
-    [ $((ticks - last)) -le 10 ] || return 2
-    last=$ticks
+  xdotool keyup "$key"
+}
+# held_shots_bullets: 0 when none of held_shots shows a bullet, 1 when one does, 2 when a shot does
+# not show the fitted scene or there were too few.
+held_shots_bullets() {
+  local name
+  [ "${#held_shots[@]}" -eq 3 ] || return 2
+  for name in "${held_shots[@]}"; do
+    fitted_scene "$name" || return 2
+    [ -z "$(scene_find "$name" "$IDB_BULLET")" ] || return 1
   done
-  quiet_ticks="$last scroll ticks ($count shots)"
-  quiet_last="calm$count"
-  [ "$last" -ge 35 ] || return 2
+  return 0
 }
 
 # ---- Fullscreen on a 1920 x 1080 screen: F11, Alt+Enter ---------------------------------------
@@ -196,34 +195,38 @@ check "the scene fills the centred 4:3 box $fit_width x $fit_height at ($fit_lef
 check "the bars left and right of it are black" \
   black_bars f11 "$fit_left" $((fit_left + fit_width)) 1920 1080
 check "the flyer's pixels stand where the scale puts (0, 0): the scene shows it there" \
-  test "$(scene_find f11 105,120,121)" = "0 0"
+  test "$(scene_find f11 "$kFlyerPictures")" = "$kFlyerStartX $kFlyerStartY"
 check "the score label reads 0 in the scaled scene" \
-  test "$("$probe" score "$out/f11-scene.ppm")" = "0"
+  test "$("$probe" score "$out/f11-scene.xwd")" = "0"
 
 xdotool key F11
 windowed_again() { [ "$(geometry)" = "$windowed" ]; }
-within "$kWaitSeconds" windowed_again
+within windowed_again
 shot_until back window_scene back
 check "F11 again: back to the window as it was ($(geometry))" test "$(geometry)" = "$windowed"
 check "and its scene is 1:1 at the client origin, the flyer at (0, 0)" \
-  test "$(find_in back 105,120,121)" = "0 0"
+  test "$(find_in back "$kFlyerPictures")" = "$kFlyerStartX $kFlyerStartY"
 
 xdotool key alt+Return
 shot_until altenter fitted_scene altenter
 check "Alt+Enter: fullscreen again ($(geometry))" test "$(geometry)" = "0 0 1920 1080"
-# Alt+Space fires nothing in fullscreen either. (That Alt+Enter reaches the game as nothing but
-# the switch is checked beside the pads, through the program's event handling.)
-quiet=2 quiet_ticks="no span of" quiet_last=calm0 deadline=$((SECONDS + kWaitSeconds))
-while [ "$quiet" -eq 2 ] && [ "$SECONDS" -lt "$deadline" ]; do
-  keys_fire_nothing_fullscreen alt+space
-  quiet=$?
-  echo "Alt+Space in fullscreen: $quiet ($quiet_ticks)"
-done
-check "in fullscreen Alt+Space fires nothing: no bullet in $quiet_ticks" test "$quiet" -eq 0
-check "and the score still reads 0" test "$("$probe" score "$out/$quiet_last-scene.ppm")" = "0"
+# Alt+Space fires nothing in fullscreen either, held down with its repeats. (That Alt+Enter reaches
+# the game as nothing but the switch is checked beside the pads, through the program's event
+# handling.) Held Space, then, does fire there: the same shots would show the bullets.
+held_key_shots alt+space altspace
+held_shots_bullets
+quiet=$?
+check "in fullscreen a held Alt+Space fires nothing: no bullet in ${held_shots[*]:-no shots}" \
+  test "$quiet" -eq 0
+check "and the score still reads 0" \
+  test "$("$probe" score "$out/${held_shots[2]:-altspace1}-scene.xwd")" = "0"
+held_key_shots space space
+held_shots_bullets
+fired=$?
+check "while a held Space does fire: a bullet in the shots ${held_shots[*]:-(none)}" test "$fired" -eq 1
 check "and the screen stayed fullscreen ($(geometry))" test "$(geometry)" = "0 0 1920 1080"
 xdotool key alt+Return
-within "$kWaitSeconds" windowed_again
+within windowed_again
 check "Alt+Enter again: back to the window as it was ($(geometry))" \
   test "$(geometry)" = "$windowed"
 "$closer" "$window"
@@ -241,7 +244,7 @@ check "--fullscreen starts on the whole 1024 x 768 screen ($(geometry))" \
   test "$(geometry)" = "0 0 1024 768"
 check "the scene fills it ($fit_width x $fit_height), every pixel a crisp block" \
   scaled_scene started "$fit_left" "$fit_top" "$fit_width" "$fit_height"
-check "the flyer stands at the scaled (0, 0)" test "$(scene_find started 105,120,121)" = "0 0"
+check "the flyer stands at the scaled (0, 0)" test "$(scene_find started "$kFlyerPictures")" = "$kFlyerStartX $kFlyerStartY"
 xdotool key F11
 shot_until windowed window_scene windowed
 check "F11 leaves fullscreen for an 800 x 600 window ($(geometry))" \
@@ -260,14 +263,14 @@ check "--scale 2 opens a 1600 x 1200 window ($(geometry))" \
   test "$(geometry | awk '{print $3, $4}')" = "1600 1200"
 check "its scene fills it at 2x, every scene pixel a crisp 2 x 2 block" \
   scaled_scene scale2 0 0 1600 1200
-check "the flyer stands at the scaled (0, 0)" test "$(scene_find scale2 105,120,121)" = "0 0"
+check "the flyer stands at the scaled (0, 0)" test "$(scene_find scale2 "$kFlyerPictures")" = "$kFlyerStartX $kFlyerStartY"
 # The arrows still steer: Down, held for a short while, moves the flyer down in 10 px steps.
 xdotool keydown Down
 sleep 0.2
 xdotool keyup Down
-flyer_down() { scaled_scene "$1" 0 0 1600 1200 && [ -n "$(scene_find "$1" 105)" ]; }
+flyer_down() { scaled_scene "$1" 0 0 1600 1200 && [ -n "$(scene_find "$1" "$IDB_PLAYER")" ]; }
 shot_until moved flyer_down moved
-moved=$(scene_find moved 105)
+moved=$(scene_find moved "$IDB_PLAYER")
 read -r moved_x moved_y <<<"${moved:-none 0}"
 check "held Down moves the scaled flyer down in 10 px steps (to ${moved:-nowhere})" \
   test "$moved_x" = 0 -a "$moved_y" -gt 0 -a $((moved_y % 10)) -eq 0
@@ -277,7 +280,7 @@ shot_until grown grown_black grown
 check "the window grew to 1900 x 1200" test "$("$probe" size "$out/grown.xwd")" = "1900 1200"
 check "an enlarged scaled window keeps the scene at the client origin, black beyond" \
   grown_black grown
-check "the flyer is where it was (${moved:-nowhere})" test "$(scene_find grown 105)" = "$moved"
+check "the flyer is where it was (${moved:-nowhere})" test "$(scene_find grown "$IDB_PLAYER")" = "$moved"
 "$closer" "$window"
 wait_exit "$game_pid"
 check "closing it gives exit code 0 (got $?)" test $? -eq 0

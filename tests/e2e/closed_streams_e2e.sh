@@ -8,21 +8,24 @@
 # game's descriptor 2 from inside its process (STDERR_LINE_LIB, preloaded, does it on SIGUSR1),
 # then checks that the game still paints and closes with exit code 0. A first run with stderr open
 # shows that the line really is written. Exits 77 (skipped) when Xvfb is not installed.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 line_lib=$4 out=$5
 rm -rf "$out" && mkdir -p "$out"
-# shellcheck source=tests/e2e/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+eval "$("$probe" constants)"
 need_tools xdotool xwd convert
 # An AddressSanitizer build wants its runtime first among the libraries; the line writer, built
 # without it, is preloaded before it. Harmless here: the writer allocates nothing.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-start_display
+start_display 24
 
 # The enemy on row 20 shows from 0.8 s; its x, or nothing.
-row20_enemy() { find_in "$1" 107 | awk '$2 == 20 {print $1; exit}'; }
+row20_enemy() { find_in "$1" "$IDB_ENEMY" | awk '$2 == 20 {print $1; exit}'; }
 
 # play_with LABEL open|stderr|all: one game with none, descriptor 2, or all three standard
 # descriptors closed; a line on its descriptor 2, then the checks.
@@ -33,7 +36,9 @@ play_with() {
     stderr) env LD_PRELOAD="$line_lib" SDL_AUDIODRIVER=dummy "$game" 2>&- & ;;
     all) env LD_PRELOAD="$line_lib" SDL_AUDIODRIVER=dummy "$game" <&- >&- 2>&- & ;;
   esac
-  note_game $! "$out/open.log"
+  note_program $!
+  game_pid=$program_pid
+  find_window
   local pid=$window_pid
   shot_until "$name-first" eval '[ -n "$(row20_enemy '"$name"'-first)" ]'
   check "$label: the game shows its first frames" test -n "$(row20_enemy "$name-first")"

@@ -8,26 +8,28 @@
 # Screenshots, the audio output and the game's stderr stay in ARTIFACT_DIR. Exits 77 (skipped)
 # when Xvfb is not installed; scripts/test installs it.
 #
-# Every wait follows what the game shows or does (see x11_session.sh).
+# Every wait follows what the game shows or does (see tests/harness.sh).
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 out=$4
 rm -rf "$out" && mkdir -p "$out"
 
-# shellcheck source=x11_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
 need_tools xdotool xwd convert
+eval "$("$probe" constants)"
 
 # ---- Displays and the game ----------------------------------------------------------------------
 
-# start_game LOG [ENV=VALUE...]: the game, ended with the session if it is still running at the
-# end; sets game_pid and window. A script's background job would ignore SIGINT; the game gets it as
-# from a terminal.
+# start_game LOG [ENV=VALUE...]: the game and its window; sets game_pid and window.
 start_game() {
   local log=$1
   shift
-  env --default-signal=INT "$@" "$game" 2>"$out/$log" &
-  note_game $! "$out/$log"
+  start_program "$log" "$@" "$game"
+  game_pid=$program_pid
+  find_window
 }
 
 # at_least PERCENT "M of N": whether M is at least PERCENT% of N.
@@ -37,34 +39,28 @@ at_least() {
   [ -n "$matching" ] && [ "$total" -gt 0 ] && [ $((matching * 100)) -ge $((total * percent)) ]
 }
 
-sky="42 46 115"
-# A patch of the top rows clear of the flyer (0..117 x 0..24), the score label (rows 10..25) and
-# the enemies (x from 515 on, rows 20..66): sky colour apart from the odd star.
-sky_patch="130 30 290 62"
-
 # ---- One game: first frame, enemy, bullet, hit and its sound, flyer control, resize, close -----
 
 start_display 24
 audio="$out/audio.raw"
 start_game game.log SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
 # The enemy on row 20 shows from 0.8 s.
-row20_enemy() { find_in "$1" 107 | awk '$2 == 20 {print $1; exit}'; }
+row20_enemy() { find_in "$1" "$IDB_ENEMY" | awk '$2 == 20 {print $1; exit}'; }
 shot_until first eval '[ -n "$(row20_enemy first)" ]'
 enemy_x=$(row20_enemy first)
 # The next shots show it further left, before it can have flown off the scene.
 shot_until later eval '[ "$(row20_enemy later)" -lt "${enemy_x:-0}" ] 2>/dev/null'
-# shellcheck disable=SC2086
-check "the top rows of the first frame are the sky colour RGB($sky)" \
-  at_least 90 "$("$probe" count "$out/first.xwd" $sky $sky_patch)"
-check "the flyer stands level at the top-left corner (0, 0)" \
-  test "$(find_in first 105)" = "0 0"
+check "the first frame's sky is the background picture (rows $kSkyFirstRow to $kSkyLastRow)" \
+  shows_sky first
+check "the flyer stands level at its start, the top-left corner ($kFlyerStartX, $kFlyerStartY)" \
+  test "$(find_in first "$IDB_PLAYER")" = "$kFlyerStartX $kFlyerStartY"
 check "the score label reads 0" test "$("$probe" score "$out/first.xwd")" = "0"
 check "an enemy flies on row 20 (x = ${enemy_x:-none})" test -n "$enemy_x"
 later_x=$(row20_enemy later)
 check "the row-20 enemy moves left (x ${enemy_x:-none} -> ${later_x:-none})" \
   test -n "$enemy_x" -a -n "$later_x" -a "${later_x:-0}" -lt "${enemy_x:-0}"
 check "nothing exploded yet: no explosion in the audio output" \
-  test "$("$probe" hears "$audio" 114)" = "0"
+  test "$("$probe" hears "$audio" "$IDR_WAVE_EXPLOSION")" = "0"
 
 # From (0, 0) the bullets fly along row 20: their tips (y 25) meet the enemy there, unless it has
 # just passed the flyer; tapping on until the score moves catches it on its way back.
@@ -72,27 +68,27 @@ fire_until_hit() {
   xdotool key space
   shot hit && [ "$("$probe" score "$out/hit.xwd")" -ge 10 ] 2>/dev/null
 }
-within "$kWaitSeconds" fire_until_hit
+within fire_until_hit
 score=$("$probe" score "$out/hit.xwd")
 check "the bullets shot the row-20 enemy down: the score reads ${score:-nothing}" \
   test "${score:-0}" -ge 10
 check "the explosion cue is in the audio output" \
-  within "$kWaitSeconds" eval '"$probe" hears "$audio" 114 >/dev/null'
+  within "$probe" hears "$audio" "$IDR_WAVE_EXPLOSION"
 
 # Down, then a little Right as well: the flyer leaves the top corner. The keys are held for a
 # fixed short time (so the flyer cannot go far however slowly the shots come) and pressed again
 # until the flyer is seen off both axes.
-flyer_level() { [ -n "$(find_in "$1" 105)" ]; }  # level flight is back within 200 ms
+flyer_level() { [ -n "$(find_in "$1" "$IDB_PLAYER")" ]; }  # level flight is back within 200 ms
 moved_x=0 moved_y=0 moved=""
 deadline=$((SECONDS + kWaitSeconds))
-while [ "$moved_x" -eq 0 -o "$moved_y" -eq 0 ] && [ "$SECONDS" -lt "$deadline" ]; do
+while { [ "$moved_x" -eq 0 ] || [ "$moved_y" -eq 0 ]; } && [ "$SECONDS" -lt "$deadline" ]; do
   xdotool keydown Down
   sleep 0.2
   xdotool keydown Right
   sleep 0.15
   xdotool keyup Right keyup Down
   shot_until moved flyer_level moved
-  moved=$(find_in moved 105 | head -n 1)
+  moved=$(find_in moved "$IDB_PLAYER" | head -n 1)
   read -r moved_x moved_y <<<"${moved:-0 0}"
 done
 check "held Down and Right moved the flyer down and right, in 10 px steps (to ${moved:-nowhere})" \
@@ -106,24 +102,24 @@ while [ "$moved_y" -lt 300 ] && [ "$SECONDS" -lt "$deadline" ]; do
   sleep 0.2
   xdotool keyup Down
   shot_until moved flyer_level moved
-  moved=$(find_in moved 105 | head -n 1)
+  moved=$(find_in moved "$IDB_PLAYER" | head -n 1)
   read -r moved_x moved_y <<<"${moved:-0 0}"
 done
 
 # A bullet is on screen for a few dozen frames; a slow screenshot may miss one, so fire again.
-want_y=$((moved_y + 10))
-bullet_in_shot() { find_in bullet 106 | awk -v y="$want_y" '$2 == y {print $1; exit}'; }
+want_y=$((moved_y + kFlyerNoseY - kBulletDrawAbove))
+bullet_in_shot() { find_in bullet "$IDB_BULLET" | awk -v y="$want_y" '$2 == y {print $1; exit}'; }
 fire_and_see() {
   xdotool key space
   shot bullet && [ -n "$(bullet_in_shot)" ]
 }
-within "$kWaitSeconds" fire_and_see
+within fire_and_see
 bullet_x=$(bullet_in_shot)
-check "a bullet glows right of the flyer's nose, 10 px below its top (x = ${bullet_x:-none})" \
-  test -n "$bullet_x" -a "${bullet_x:-0}" -ge $((moved_x + 118))
+check "a bullet glows right of the flyer's nose, on its row (x = ${bullet_x:-none})" \
+  test -n "$bullet_x" -a "${bullet_x:-0}" -ge $((moved_x + kFlyerNoseX))
 
 # Holding the space bar fires at the keyboard's repeat rate: a stream of bullets on the row.
-stream_on_row() { find_in stream 106 | awk -v y="$want_y" '$2 == y' | wc -l; }
+stream_on_row() { find_in stream "$IDB_BULLET" | awk -v y="$want_y" '$2 == y' | wc -l; }
 xdotool keydown space
 shot_until stream eval '[ "$(stream_on_row)" -ge 3 ]'
 xdotool keyup space
@@ -137,7 +133,7 @@ check "holding the space bar fires on every auto-repeat: $stream bullets in flig
 # shots no more than 25 frames apart, from before the keys to 35 frames after them, would show
 # it. The shots come in quick bursts and are judged afterwards (judging is the slow part); a run
 # of shots with a wider gap proves nothing, and the keys are tried again.
-no_bullets() { [ -z "$(find_in "$1" 106)" ]; }
+no_bullets() { [ -z "$(find_in "$1" "$IDB_BULLET")" ]; }
 sky_offset() { "$probe" background "$out/$1.xwd" 580 599 | awk '{print $1}'; }
 frames_since_before() { echo $(((before - $(sky_offset "$1") + 1600) % 800)); }
 keys_fire_nothing() {  # 0: no bullet came; 1: a bullet came; 2: the shots were too far apart
@@ -176,17 +172,17 @@ xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" 1000 700
 resized_black() {
   [ "$("$probe" size "$out/resized.xwd")" = "1000 700" ] &&
-    at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 800 0 1000 700)" &&
-    at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 0 600 800 700)"
+    at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 "$kSceneWidth" 0 1000 700)" &&
+    at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 0 "$kSceneHeight" "$kSceneWidth" 700)"
 }
 shot_until resized resized_black
 check "the window grew to 1000 x 700" test "$("$probe" size "$out/resized.xwd")" = "1000 700"
 check "the area right of the scene is black" \
-  at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 800 0 1000 700)"
+  at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 "$kSceneWidth" 0 1000 700)"
 check "the area below the scene is black" \
-  at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 0 600 800 700)"
+  at_least 100 "$("$probe" count "$out/resized.xwd" 0 0 0 0 "$kSceneHeight" "$kSceneWidth" 700)"
 check "the scene stays at the client origin: the flyer is where it was (${moved:-nowhere})" \
-  test "$(find_in resized 105,120,121)" = "$moved"
+  test "$(find_in resized "$kFlyerPictures")" = "$moved"
 
 started=$(date +%s%N)
 "$closer" "$window"
@@ -201,25 +197,23 @@ check "closing the window ends the game with exit code 0 (got $code, after $elap
 # Here with the sound device SDL finds by itself, or none: either way the game says nothing.
 for signal in TERM INT; do
   start_game "sig$signal.log" -u SDL_AUDIODRIVER
-  pid=$(xdotool getwindowpid "$window")
-  sleep 0.5
-  kill "-$signal" "$pid"
+  shot_until "sig$signal" flyer_level "sig$signal"  # in its loop, painting
+  kill "-$signal" "$window_pid"
   wait_exit "$game_pid"
   code=$?
   check "SIG$signal ends the game with exit code 0 (got $code)" test "$code" -eq 0
-  check "and it wrote nothing to stderr, sound device or none" test ! -s "$out/sig$signal.log"
+  check "and it wrote nothing, sound device or none" test ! -s "$out/sig$signal.log"
 done
 
 # ---- A 16-bit screen: the frame converted to the window's format ------------------------------
 
 start_display 16
 start_game depth16.log SDL_AUDIODRIVER=dummy
-shot_until depth16 eval '[ -n "$(find_in depth16 105 12)" ]'
 # 5 or 6 bits a channel, truncated on the way in and widened on the way out: allow 12 either way.
-check "on a 16-bit screen the flyer shows at (0, 0)" test "$(find_in depth16 105 12)" = "0 0"
-# shellcheck disable=SC2086
-check "on a 16-bit screen the sky keeps its colour" \
-  at_least 90 "$("$probe" count "$out/depth16.xwd" $sky $sky_patch 12)"
+shot_until depth16 eval '[ -n "$(find_in depth16 "$IDB_PLAYER" 12)" ]'
+check "on a 16-bit screen the flyer shows at its start" \
+  test "$(find_in depth16 "$IDB_PLAYER" 12)" = "$kFlyerStartX $kFlyerStartY"
+check "on a 16-bit screen the sky keeps its colours" shows_sky depth16 12
 "$closer" "$window"
 wait_exit "$game_pid"
 check "closing it still gives exit code 0" test $? -eq 0

@@ -9,12 +9,14 @@
 # must carry no permission for group or others. Run as root, the script also tries, as the user
 # nobody, what another user would: attach the frame segment (SHM_PEEK). Exits 77 (skipped) when
 # Xvfb is not installed.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
 game=$1 closer=$2 peek=$3 out=$4 probe=""
 rm -rf "$out" && mkdir -p "$out"
-# shellcheck source=tests/e2e/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
 need_tools xdotool
 
 # segments PID: "shmid perms size" of each segment the process PID created.
@@ -26,7 +28,7 @@ segments() {
 # has made it for its window's frame.
 segment_of() { segments "$1" | awk -v bytes="$2" '$3 >= bytes {print $1; exit}'; }
 frame_segment() {
-  within "$kWaitSeconds" eval '[ -n "$(segment_of '"$1 $2"')" ]' && segment_of "$1" "$2"
+  within eval '[ -n "$(segment_of '"$1 $2"')" ]' && segment_of "$1" "$2"
 }
 
 # check_private WHEN: every segment of the game is closed to group and others, and so is the frame
@@ -46,9 +48,10 @@ check_private() {
   fi
 }
 
-start_display
-SDL_AUDIODRIVER=dummy "$game" 2>"$out/game.log" &
-note_game $! "$out/game.log"
+start_display 24
+start_program game.log SDL_AUDIODRIVER=dummy "$game"
+game_pid=$program_pid
+find_window
 
 frame=$(frame_segment "$window_pid" $((800 * 600 * 4)))
 check "the 800 x 600 frame goes to the X server through a segment of shared memory (${frame:-none})" \

@@ -1,8 +1,12 @@
-// Looks at what the real programs showed and played, for the end-to-end scripts of both. A shot is
-// the game window as ImageMagick writes a binary PPM (P6) or as `xwd` dumps it (read directly, so
-// a script can take and judge shots quickly); the pictures and sounds are the game's own, from the
-// embedded table, which the build makes from the same res/game.rc the Windows program compiles in.
+// The one judge of what the real programs showed and played, for every test of them
+// (tests/harness.sh takes the shots). A shot is the game window as `xwd` dumps it; the pictures and
+// sounds are the game's own, from the embedded table, which the build makes from the same
+// res/game.rc the Windows program compiles in, and every place and size it knows comes from the
+// game's own headers.
 //
+//   shot_probe constants                   the game's places and sizes the tests need, as
+//                                          NAME=VALUE lines (a shell reads them with eval, the
+//                                          browser test parses them)
 //   shot_probe find SHOT IDS [TOLERANCE]   where the pictures IDS (e.g. 105,120,121) stand
 //   shot_probe whole SHOT IDS              where they stand whole, every figure pixel exact
 //   shot_probe score SHOT [TOLERANCE]      the score the score label shows
@@ -10,7 +14,7 @@
 //   shot_probe count SHOT R G B X0 Y0 X1 Y1 [TOLERANCE]
 //                                          how many pixels of the box [X0, X1) x [Y0, Y1) have
 //                                          that colour, as "matching of total"
-//   shot_probe background SHOT FIRST_ROW LAST_ROW
+//   shot_probe background SHOT FIRST_ROW LAST_ROW [TOLERANCE]
 //                                          the scroll offset s (0 .. -799) whose wrapped sky best
 //                                          matches those rows, as "s matching total"
 //   shot_probe region SHOT FRAME LEFT TOP RIGHT BOTTOM
@@ -18,12 +22,12 @@
 //                                          (800 x 600 0x00RRGGBB words, as the canvas
 //                                          cross-check writes them), as "differing total"
 //   shot_probe size SHOT                   the shot's width and height, as "W H"
-//   shot_probe unscale SHOT LEFT TOP WIDTH HEIGHT OUT.ppm
+//   shot_probe unscale SHOT LEFT TOP WIDTH HEIGHT OUT.xwd
 //                                          the scene shown scaled in that box, back at 800 x 600
 //                                          (each scene pixel from the shown pixels whose centres
 //                                          fall in it, as nearest-neighbour scaling shows it),
-//                                          written as OUT.ppm for the other commands; prints how
-//                                          many shown pixels of the box differ from their scene
+//                                          written as a shot OUT.xwd for the other commands; prints
+//                                          how many shown pixels of the box differ from their scene
 //                                          pixel, as "differing total" (0: crisp blocks)
 //   shot_probe hears AUDIO.raw CUE         whether a cue's opening samples are in the output
 //
@@ -44,6 +48,9 @@
 #include <string>
 #include <vector>
 
+#include "game/flyer.h"
+#include "game/frame.h"
+#include "game/world.h"
 #include "shell/soft/bitmap.h"
 #include "shell/soft/label_font.h"
 #include "shell/soft/resource_table.h"
@@ -67,44 +74,6 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
 }
 
 // ---- Reading shots -----------------------------------------------------------------------------
-
-// The next number of a PPM header, past whitespace and "#" comment lines.
-bool ReadHeaderNumber(std::istream& file, int32_t& number) {
-  for (;;) {
-    const int c = file.peek();
-    if (c == '#') {
-      std::string comment;
-      std::getline(file, comment);
-    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      file.get();
-    } else {
-      return static_cast<bool>(file >> number);
-    }
-  }
-}
-
-bool ReadPpm(const std::string& path, Shot& shot) {
-  std::ifstream file(path, std::ios::binary);
-  char magic[2] = {};
-  int32_t maxValue = 0;
-  if (!file.read(magic, 2) || magic[0] != 'P' || magic[1] != '6' ||
-      !ReadHeaderNumber(file, shot.width) || !ReadHeaderNumber(file, shot.height) ||
-      !ReadHeaderNumber(file, maxValue) || maxValue != 255 || shot.width <= 0 || shot.height <= 0) {
-    std::fprintf(stderr, "shot_probe: %s is not an 8-bit binary PPM\n", path.c_str());
-    return false;
-  }
-  file.get();  // the one whitespace byte before the pixels
-  std::vector<unsigned char> rgb(static_cast<size_t>(shot.width) * shot.height * 3);
-  file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  if (file.gcount() != static_cast<std::streamsize>(rgb.size())) {
-    std::fprintf(stderr, "shot_probe: %s is cut short\n", path.c_str());
-    return false;
-  }
-  shot.pixels.resize(rgb.size() / 3);
-  for (size_t i = 0; i < shot.pixels.size(); ++i)
-    shot.pixels[i] = PixelRgb(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
-  return true;
-}
 
 // An X window dump: a header of big-endian 32-bit fields, the window's name, a colour map, then
 // the pixel rows in the server's byte order. Only true-colour dumps of 16, 24 or 32 bits a pixel;
@@ -157,9 +126,51 @@ bool ReadXwd(const std::string& path, Shot& shot) {
   return true;
 }
 
-bool ReadShot(const std::string& path, Shot& shot) {
-  const bool xwd = path.size() > 4 && path.compare(path.size() - 4, 4, ".xwd") == 0;
-  return xwd ? ReadXwd(path, shot) : ReadPpm(path, shot);
+// A shot as an X window dump of 32 bits a pixel, least significant byte first, as ReadXwd reads
+// it and ImageMagick converts it.
+bool WriteXwd(const std::string& path, const Shot& shot) {
+  constexpr char kName[] = "scene";
+  const uint32_t width = static_cast<uint32_t>(shot.width);
+  const uint32_t height = static_cast<uint32_t>(shot.height);
+  const uint32_t header[25] = {100 + sizeof kName,
+                               7,
+                               2,
+                               24,
+                               width,
+                               height,
+                               0,
+                               0,
+                               32,
+                               0,
+                               32,
+                               32,
+                               width * 4,
+                               4,  // true colour
+                               0xFF0000,
+                               0xFF00,
+                               0xFF,
+                               8,
+                               256,
+                               0,
+                               width,
+                               height,
+                               0,
+                               0,
+                               0};
+  std::vector<unsigned char> bytes;
+  for (const uint32_t field : header) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes.push_back(static_cast<unsigned char>(field >> shift));
+  }
+  bytes.insert(bytes.end(), kName, kName + sizeof kName);
+  for (const Pixel p : shot.pixels) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(shift == 24 ? 0 : static_cast<unsigned char>(p >> shift));
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
 }
 
 // ---- Pictures ----------------------------------------------------------------------------------
@@ -271,18 +282,29 @@ int Find(const Shot& shot, const std::vector<uint16_t>& ids, bool whole, int tol
 
 // ---- The score label, the sky, boxes and frames ------------------------------------------------
 
-// The score label as the player reads it: "Your Point  :" and the score in ten places, white on
-// the label box, centred on x = 400 with its top at y = 10.
-bool LabelReads(const Shot& shot, const char* text, int tolerance) {
-  const int32_t length = static_cast<int32_t>(std::strlen(text));
-  const int32_t left = 400 - length * kGlyphWidth / 2;
+// The score label's text for a score, as RunFrame writes it.
+std::string ScoreText(int score) {
+  char text[64];
+  std::snprintf(text, sizeof text, kScoreFormat, kScoreCaption, score);
+  return text;
+}
+
+// The left edge of a label centred on the score label's centre.
+int32_t LabelLeft(const std::string& text) {
+  return kScoreLabelX - static_cast<int32_t>(text.size()) * kGlyphWidth / 2;
+}
+
+// The score label as the player reads it: white on the label box, where RunFrame draws it.
+bool LabelReads(const Shot& shot, const std::string& text, int tolerance) {
+  const int32_t length = static_cast<int32_t>(text.size());
+  const int32_t left = LabelLeft(text);
   for (int32_t r = 0; r < kGlyphHeight; ++r) {
     for (int32_t i = 0; i < length; ++i) {
       const uint8_t bits = GlyphRow(static_cast<unsigned char>(text[i]), r);
       for (int32_t c = 0; c < kGlyphWidth; ++c) {
         const bool ink = bits & (0x80 >> c);
-        if (!Near(shot.At(left + i * kGlyphWidth + c, 10 + r), ink ? kLabelInk : kLabelBox,
-                  tolerance)) {
+        if (!Near(shot.At(left + i * kGlyphWidth + c, kScoreLabelY + r),
+                  ink ? kLabelInk : kLabelBox, tolerance)) {
           return false;
         }
       }
@@ -292,11 +314,9 @@ bool LabelReads(const Shot& shot, const char* text, int tolerance) {
 }
 
 int Score(const Shot& shot, int tolerance) {
-  if (shot.width < kFrameWidth || shot.height < 30) return 1;
+  if (shot.width < kFrameWidth || shot.height < kScoreLabelY + kGlyphHeight) return 1;
   for (int score = 0; score <= 100000; score += 10) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Your Point  : %10d", score);
-    if (LabelReads(shot, text, tolerance)) {
+    if (LabelReads(shot, ScoreText(score), tolerance)) {
       std::printf("%d\n", score);
       return 0;
     }
@@ -316,7 +336,7 @@ int Count(const Shot& shot, Pixel colour, int32_t x0, int32_t y0, int32_t x1, in
   return matching > 0 ? 0 : 1;
 }
 
-int Background(const Shot& shot, int32_t first, int32_t last) {
+int Background(const Shot& shot, int32_t first, int32_t last, int tolerance) {
   BitmapView sky;
   if (!GamePicture(IDB_BACKGROUND, sky) || sky.width != kFrameWidth) return 2;
   first = std::max(first, 0);
@@ -328,7 +348,7 @@ int Background(const Shot& shot, int32_t first, int32_t last) {
     for (int32_t y = fromRow; y <= last; ++y) {
       for (int32_t x = 0; x < width; ++x) {
         const int32_t column = ((x - s) % kFrameWidth + kFrameWidth) % kFrameWidth;
-        count += shot.At(x, y) != PicturePixel(sky, column, y);
+        count += !Near(shot.At(x, y), PicturePixel(sky, column, y), tolerance);
       }
       if (count > enough) break;  // worse than the best so far: no need to count on
     }
@@ -406,18 +426,57 @@ int Unscale(const Shot& shot, int32_t left, int32_t top, int32_t width, int32_t 
       }
     }
   }
-  std::ofstream out(outPath, std::ios::binary);
-  out << "P6\n" << kFrameWidth << " " << kFrameHeight << "\n255\n";
-  for (const Pixel p : scene) {
-    const char rgb[3] = {static_cast<char>(p >> 16 & 0xFF), static_cast<char>(p >> 8 & 0xFF),
-                         static_cast<char>(p & 0xFF)};
-    out.write(rgb, 3);
-  }
-  if (!out) {
+  if (!WriteXwd(outPath, Shot{kFrameWidth, kFrameHeight, std::move(scene)})) {
     std::fprintf(stderr, "shot_probe: cannot write %s\n", outPath.c_str());
     return 2;
   }
   std::printf("%ld %ld\n", differing, long{width} * height);
+  return 0;
+}
+
+// ---- The game's places and sizes ---------------------------------------------------------------
+
+// Every place and size the tests of the real programs need, from the game's own headers and
+// pictures, under the headers' names. Read by `eval` in the scripts and parsed by the browser test.
+int Constants() {
+  BitmapView enemy;
+  if (!GamePicture(IDB_ENEMY, enemy)) return 2;
+  // The sky's rows that no enemy ever crosses: the widest run of rows between the roster's, below
+  // the score label. Nothing else flies there until the flyer or the boss goes there.
+  std::vector<int32_t> rows;
+  for (const RosterRow& row : kRoster)
+    rows.push_back(row.y);
+  std::sort(rows.begin(), rows.end());
+  rows.push_back(kFrameHeight);
+  int32_t from = kScoreLabelY + kGlyphHeight, skyFirst = 0, skyLast = -1;
+  for (const int32_t y : rows) {
+    if (y - 1 - from > skyLast - skyFirst) {
+      skyFirst = from;
+      skyLast = y - 1;
+    }
+    from = std::max(from, y + enemy.height);
+  }
+  std::string enemyRows;
+  for (size_t i = 0; i + 1 < rows.size(); ++i)
+    enemyRows += (i ? " " : "") + std::to_string(rows[i]);
+  const std::string label = ScoreText(0);
+  const PlayerShip start;
+  std::printf("kSceneWidth=%d\nkSceneHeight=%d\n", kFrameWidth, kFrameHeight);
+  std::printf("kFlyerStartX=%d\nkFlyerStartY=%d\nkFlyerStep=%d\nkFlyerLowLimit=%d\n", start.x,
+              start.y, kFlyerStep, kFlyerLowLimit);
+  std::printf("kFlyerNoseX=%d\nkFlyerNoseY=%d\n", kFlyerNoseX, kFlyerNoseY);
+  std::printf("kBulletStep=%d\nkBulletDrawAbove=%d\n", kBulletStep, kBulletDrawAbove);
+  std::printf("kScoreLabelLeft=%d\nkScoreLabelTop=%d\nkScoreLabelWidth=%d\nkScoreLabelHeight=%d\n",
+              LabelLeft(label), kScoreLabelY, static_cast<int>(label.size()) * kGlyphWidth,
+              kGlyphHeight);
+  std::printf("kSkyFirstRow=%d\nkSkyLastRow=%d\nkEnemyRows='%s'\n", skyFirst, skyLast,
+              enemyRows.c_str());
+  std::printf("kFlyerPictures=%d,%d,%d\nkBossPictures=%d,%d,%d\n", IDB_PLAYER, IDB_PLAYER_UP,
+              IDB_PLAYER_DOWN, IDB_BOSS, IDB_BOSS_HIT, IDB_BOSS_RAGE);
+  std::printf("IDB_PLAYER=%d\nIDB_BULLET=%d\nIDB_ENEMY=%d\nIDB_EXPLOSION=%d\nIDB_BOSS=%d\n",
+              IDB_PLAYER, IDB_BULLET, IDB_ENEMY, IDB_EXPLOSION, IDB_BOSS);
+  std::printf("IDB_BOSS_HIT=%d\nIDB_BOSS_RAGE=%d\nIDR_WAVE_EXPLOSION=%d\n", IDB_BOSS_HIT,
+              IDB_BOSS_RAGE, IDR_WAVE_EXPLOSION);
   return 0;
 }
 
@@ -449,23 +508,24 @@ int Hears(const char* path, long cue) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: shot_probe find SHOT IDS [TOLERANCE] | whole SHOT IDS |\n"
+               "usage: shot_probe constants | find SHOT IDS [TOLERANCE] | whole SHOT IDS |\n"
                "       size SHOT | score SHOT [TOLERANCE] | colour SHOT X Y |\n"
                "       count SHOT R G B X0 Y0 X1 Y1 [TOLERANCE] |\n"
-               "       background SHOT FIRST_ROW LAST_ROW |\n"
+               "       background SHOT FIRST_ROW LAST_ROW [TOLERANCE] |\n"
                "       region SHOT FRAME LEFT TOP RIGHT BOTTOM |\n"
-               "       unscale SHOT LEFT TOP WIDTH HEIGHT OUT.ppm | hears AUDIO.raw CUE\n");
+               "       unscale SHOT LEFT TOP WIDTH HEIGHT OUT.xwd | hears AUDIO.raw CUE\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "constants") == 0) return Constants();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   if (command == "hears") return argc == 4 ? Hears(argv[2], std::atol(argv[3])) : Usage();
   Shot shot;
-  if (!ReadShot(argv[2], shot)) return 2;
+  if (!ReadXwd(argv[2], shot)) return 2;
   const auto number = [&](int i) { return static_cast<int32_t>(std::atoi(argv[i])); };
   std::vector<uint16_t> ids;
   if (command == "find" && (argc == 4 || argc == 5) && ParseIds(argv[3], ids))
@@ -489,7 +549,8 @@ int main(int argc, char** argv) {
     return Count(shot, colour, number(6), number(7), number(8), number(9),
                  argc == 11 ? number(10) : 0);
   }
-  if (command == "background" && argc == 5) return Background(shot, number(3), number(4));
+  if (command == "background" && (argc == 5 || argc == 6))
+    return Background(shot, number(3), number(4), argc == 6 ? number(5) : 0);
   if (command == "region" && argc == 8)
     return Region(shot, argv[3], number(4), number(5), number(6), number(7));
   if (command == "unscale" && argc == 8)

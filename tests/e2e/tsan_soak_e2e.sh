@@ -13,24 +13,28 @@
 # comes; then Down and the space bar held against the boss (its hit and restore events) until it
 # has raged, calmed and wandered away from where it slid in. About a minute on an idle machine.
 # Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
 game=$1 probe=$2 closer=$3 out=$4
 rm -rf "$out" && mkdir -p "$out"
-# shellcheck source=tests/e2e/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+eval "$("$probe" constants)"
 need_tools xdotool xwd convert
 
 # Every report goes to a file of its own; the first one ends the game (exit code 66).
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}halt_on_error=1:exitcode=66:log_path=$out/tsan-report"
 reports() { ls "$out"/tsan-report* 2>/dev/null; }
 
-start_display
-SDL_AUDIODRIVER=dummy "$game" 2>"$out/game.log" &
-note_game $! "$out/game.log"
+start_display 24
+start_program game.log SDL_AUDIODRIVER=dummy "$game"
+game_pid=$program_pid
+find_window
 
-flyer="105,120,121"   # level, climbing, diving
-boss="111,112,113"    # calm, struck, enraged
+flyer=$kFlyerPictures  # level, climbing, diving
+boss=$kBossPictures    # calm, struck, enraged
 # alive: the game still runs (a report ends it); otherwise the steps below stop waiting.
 alive() { kill -0 "$window_pid" 2>/dev/null; }
 # step DESCRIPTION TEST...: shot "step" until TEST holds (while the game runs, for at most
@@ -59,37 +63,41 @@ run_for() {
   sleep "$1"
   pause
 }
-bullet_shows() { "$probe" find "$out/step.xwd" 106 >/dev/null; }
+bullet_shows() { "$probe" find "$out/step.xwd" "$IDB_BULLET" >/dev/null; }
 
-# 1. Below the score label (rows 10 to 25, where a bullet from the top row would hide) and still
-# on the row-20 enemy's row: the flyer between y 20 and 40, nudged there on looks at the stopped
-# game. A nudge that moved nothing (a busy machine gave the game no tick) is tried twice as long.
+# 1. The flyer nudged, on looks at the stopped game, to where its bullets (drawn kBulletDrawAbove
+# above their y, which is kFlyerNoseY below the flyer's) pass below the score label, where a bullet
+# from the top row would hide, and still strike the first enemy's row. A nudge that moved nothing
+# (a busy machine gave the game no tick) is tried twice as long.
+read -r enemy_row _ <<<"$kEnemyRows"
+low=$((kScoreLabelTop + kScoreLabelHeight - kFlyerNoseY + kBulletDrawAbove))
+high=$((enemy_row + kFlyerNoseY))
 step "the game shows its first frames" eval '[ -n "$(find_in step "$flyer")" ]'
 y="" last_y="" nudge=0.03
 pause
 for ((nudges = 0; nudges < 60; nudges++)); do
   shot step || continue
   y=$(flyer_y)
-  [ -n "$y" ] && [ "$y" -ge 20 ] && [ "$y" -le 40 ] && break
+  [ -n "$y" ] && [ "$y" -ge "$low" ] && [ "$y" -le "$high" ] && break
   if [ "$y" = "$last_y" ]; then
     nudge=$(awk -v n="$nudge" 'BEGIN { print (n < 0.5 ? 2 * n : n) }')
   else
     nudge=0.03
   fi
   last_y=$y
-  if [ "${y:-0}" -lt 20 ]; then key=Down; else key=Up; fi
+  if [ "${y:-0}" -lt "$low" ]; then key=Down; else key=Up; fi
   xdotool keydown "$key"
   run_for "$nudge"
   xdotool keyup "$key"
   run_for 0.03
 done
 resume
-check "the flyer is nudged onto the shooting row (y ${y:-unseen})" \
-  test "${y:-0}" -ge 20 -a "${y:-0}" -le 40
+check "the flyer is nudged onto the shooting row ($low to $high: y ${y:-unseen})" \
+  test "${y:-0}" -ge "$low" -a "${y:-0}" -le "$high"
 
 # 2. A burst of fifteen shots, then Left held until the flyer moves: the keys arrive in order, so
-# by then every shot of the burst has been fired (and the flyer stops at x -20, its bullets still
-# on the row). Then wait until its bullets have scored or flown off.
+# by then every shot of the burst has been fired (and the flyer stops at x kFlyerLowLimit, its
+# bullets still on the row). Then wait until its bullets have scored or flown off.
 x0=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
 xdotool key --repeat 15 --delay 40 space keydown Left
 moved_left() {
@@ -129,13 +137,13 @@ resume
 check "single bullets take the score to exactly 300 (it reads $score; 310 once the boss came)" \
   test "$score" -eq 300 -o "$score" -eq 310
 
-# 3. The boss: it slides in; the flyer dives towards its row and fires a stream at it.
+# 4. The boss: it slides in; the flyer dives towards its row and fires a stream at it.
 step "the boss comes on stage" eval '[ -n "$(boss_at)" ]'
 xdotool keydown Down keydown space
 step "held Down takes the flyer down towards the boss's row" eval '[ "$(flyer_y)" -ge 160 ] 2>/dev/null'
 xdotool keyup Down
-step "the boss rages (the rage cycle's thread)" eval '[ -n "$(find_in step 113)" ]'
-step "the rage ends: the boss is calm again" eval '[ -n "$(find_in step 111,112)" ]'
+step "the boss rages (the rage cycle's thread)" eval '[ -n "$(find_in step "$IDB_BOSS_RAGE")" ]'
+step "the rage ends: the boss is calm again" eval '[ -n "$(find_in step "$IDB_BOSS,$IDB_BOSS_HIT")" ]'
 step "the boss wanders away from where it slid in (the wander thread)" \
   eval 'b=$(boss_at); [ -n "$b" ] && [ "$b" != "550 200" ]'
 xdotool keyup space

@@ -139,9 +139,9 @@ check "the desktop entry starts quarvelingdrome, shows icon $app_id and sits in 
 metadata_ties_up() {
   grep -q "<id>$app_id</id>" "$metainfo" &&
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" &&
-    grep -q "<control>keyboard</control>" "$metainfo"
+    grep -qz "<supports>\s*<control>keyboard</control>\s*<control>gamepad</control>" "$metainfo"
 }
-check "the metadata has the same id, launches the desktop entry and requires a keyboard" \
+check "the metadata has the same id, launches the desktop entry and plays by keyboard or gamepad" \
   metadata_ties_up
 check "the metadata names the game's licence, MIT, and its own, CC0-1.0" \
   grep -qz '<metadata_license>CC0-1.0</metadata_license>.*<project_license>MIT</project_license>' \
@@ -299,6 +299,43 @@ exit_code "$game"
 check "it ends with exit code 0 on Alt+F4" test $? -eq 0
 
 # ---- The web bundle ----------------------------------------------------------------------------
+# worker_keeps_the_page DIR: the service worker lists every file in DIR but itself, the licence
+# and the WebAssembly as a script (for the page from disk, where no worker runs), and no other,
+# each with the sha256 of its bytes.
+worker_keeps_the_page() {
+  python3 - "$1" <<'PY'
+import base64, hashlib, json, os, re, sys
+site = sys.argv[1]
+text = open(os.path.join(site, 'service-worker.js'), encoding='utf-8').read()
+build = json.loads(re.search(r'var build = (\{.*?\n\});', text, re.S).group(1))
+listed = {f['name']: f['integrity'] for f in build['files']}
+present = set(os.listdir(site)) - {'service-worker.js', 'LICENSE.txt', 'quarvelingdrome.wasm.js'}
+if set(listed) != present:
+    sys.exit(f'listed {sorted(listed)}, in the folder {sorted(present)}')
+for name, integrity in listed.items():
+    digest = hashlib.sha256(open(os.path.join(site, name), 'rb').read()).digest()
+    if integrity != 'sha256-' + base64.b64encode(digest).decode():
+        sys.exit(f'{name}: its hash differs')
+PY
+}
+# manifest_icons_there DIR: the manifest's icons are PNG files in DIR of the sizes it says, and
+# among them 192 and 512 pixels, which browsers install a page with.
+manifest_icons_there() {
+  python3 - "$1" <<'PY'
+import json, os, struct, sys
+site = sys.argv[1]
+manifest = json.load(open(os.path.join(site, 'manifest.webmanifest'), encoding='utf-8'))
+sizes = set()
+for icon in manifest['icons']:
+    png = open(os.path.join(site, icon['src']), 'rb').read(24)
+    width, height = struct.unpack('>II', png[16:24])
+    if not png.startswith(b'\x89PNG') or icon['sizes'] != f'{width}x{height}':
+        sys.exit(f"{icon['src']}: {width}x{height}, the manifest says {icon['sizes']}")
+    sizes.add(icon['sizes'])
+if not {'192x192', '512x512'} <= sizes:
+    sys.exit(f'icons at {sorted(sizes)}')
+PY
+}
 web=$dist/quarvelingdrome-$version-web.zip
 if [ -f "$web" ]; then
   echo "# $web"
@@ -313,6 +350,10 @@ if [ -f "$web" ]; then
   check "its page names version $version in its metadata" \
     grep -qF "<meta name=\"generator\" content=\"quarvelingdrome $version\">" \
     "$out/web/quarvelingdrome-$version-web/index.html"
+  check "its service worker keeps every file of the page, each with the hash of its bytes" \
+    worker_keeps_the_page "$out/web/quarvelingdrome-$version-web"
+  check "its app manifest names its icons, at 192 and 512 pixels, both in the folder" \
+    manifest_icons_there "$out/web/quarvelingdrome-$version-web"
 else
   echo "# no web bundle in dist/: scripts/package skipped it (no web preset on this branch)"
 fi

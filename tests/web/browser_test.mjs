@@ -6,10 +6,11 @@
 //
 // Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR
 //   WEB_BUILD_DIR holds site/ (the page) and scenes/ (the test-only scene page).
-import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
@@ -406,19 +407,19 @@ try {
 
   // Bullets on the flyer's row, in the frames after a key; none of the earlier shots still flying.
   let shotRow = 0;
-  async function shotsAfter(press) {
-    await keepBands(page, shotRow, bullet.height);
-    await page.evaluate(() => {
+  async function shotsAfter(press, p = page) {
+    await keepBands(p, shotRow, bullet.height);
+    await p.evaluate(() => {
       window.__keyAt = {};
     });
     await press();
-    const keyAt = await waitFor('the key', () => page.evaluate(() => window.__keyAt.Space));
+    const keyAt = await waitFor('the key', () => p.evaluate(() => window.__keyAt.Space));
     const frames = [];
     await waitFor('five frames after the key', async () => {
-      frames.push(...await takeBands(page));
+      frames.push(...await takeBands(p));
       return frames.filter((k) => k.frame > keyAt).length >= 5;
     });
-    await page.evaluate(() => {
+    await p.evaluate(() => {
       window.__keep = null;
     });
     return frames.filter((k) => k.frame > keyAt).map((k) => findPicture(k, bullet, shotRow));
@@ -855,6 +856,124 @@ try {
     const button = await rectOf(none, 'fullscreen');
     expect(!button.shown, 'a fullscreen button shows without the Fullscreen API');
     await none.close();
+  });
+
+  // ---- Installed and played offline -----------------------------------------------------------
+  // A copy of the page on a plain static host of its own (an origin of its own, so nothing of the
+  // other pages is kept for it; not a private window, where the browser installs nothing): one
+  // visit; then the host gone and the tab offline; then a new build at the same address.
+  const webSource = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'src',
+    'shell', 'web');
+  const writeWorker = (site) => execFileSync('python3', [path.join(webSource,
+    'service_worker.py'), path.join(webSource, 'service_worker.js'), site]);
+  const stopServer = (host) => new Promise((resolve) => {
+    host.server.once('exit', resolve);
+    host.server.kill();
+  });
+  // Asks the browser to look for a new service worker now (as it does when the page is opened)
+  // and says what became of it: 'activated', 'redundant' (it failed to install) or 'none'.
+  const updateWorker = (p) => p.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return new Promise((resolve) => {
+      let found = false;
+      registration.addEventListener('updatefound', () => {
+        found = true;
+        const worker = registration.installing;
+        const settled = () => {
+          if (worker.state === 'activated' || worker.state === 'redundant') resolve(worker.state);
+        };
+        worker.addEventListener('statechange', settled);
+        settled();
+      }, {once: true});
+      registration.update().then(() => {
+        if (!found && !registration.installing) resolve('none');
+      }, () => {
+        if (!found) resolve('none');
+      });
+    });
+  });
+  const keptCaches = (p) => p.evaluate(() => caches.keys());
+  const keptStyle = (p) => p.evaluate(() => fetch('page.css').then((r) => r.text()));
+
+  await check('offline: after one visit the service worker keeps the page, which opens and plays ' +
+      'with no network and can be installed; a new build replaces what it kept, a half-copied ' +
+      'one does not', async () => {
+    const site = mkdtempSync(path.join(os.tmpdir(), 'quarvelingdrome-offline-'));
+    cpSync(path.join(webDir, 'site'), site, {recursive: true});
+    let host = await startServer(site);
+    const address = `http://127.0.0.1:${host.port}/`;
+    let p = null;
+    try {
+      // The worker is written from the page's bytes alone: the same files, the same worker.
+      const built = readFileSync(path.join(site, 'service-worker.js'));
+      writeWorker(site);
+      expect(built.equals(readFileSync(path.join(site, 'service-worker.js'))),
+        'the service worker came out differently from the same files');
+
+      p = await browser.newPage();
+      const pageErrors = [];
+      p.on('pageerror', (e) => pageErrors.push(e.message));
+      await p.evaluateOnNewDocument(instrumentPage);
+      await p.goto(address);
+      await waitFor('the service worker to control the page',
+        () => p.evaluate(() => navigator.serviceWorker.controller !== null));
+      const cdp = await p.createCDPSession();
+      const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+      expect(installabilityErrors.length === 0,
+        `not installable: ${JSON.stringify(installabilityErrors)}`);
+      const [firstCache] = await keptCaches(p);
+
+      // No network: the host gone, the tab offline. The page opens, shows its first frame and
+      // fires.
+      const offline = (on) => cdp.send('Network.emulateNetworkConditions',
+        {offline: on, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+      await stopServer(host);
+      await cdp.send('Network.enable');
+      await offline(true);
+      await p.reload();
+      expect(await p.title() === 'quarvelingdrome', 'the page did not open offline');
+      const first = fromBase64(await waitFor('the first frame offline',
+        () => p.evaluate((encoder) => window.__first && eval(`(${encoder})`)(window.__first),
+          base64InPageText)));
+      expect(sameRegion(first, nativeFrame('start'), {x: 0, y: 0, w: W, h: H}) === 0,
+        'the first frame offline differs');
+      await bringFlyerTo(140, 170, p);
+      shotRow = flyer.y + kNoseY - kDrawAbove;
+      const shot = await shotsAfter(() => p.keyboard.press('Space'), p);
+      expect(shot[0].includes(flyer.x + kNoseX), `no shot from the nose offline: ${shot[0]}`);
+
+      // A new build, its style sheet changed; first found half copied to the host: the new
+      // service worker beside the old style sheet. It does not install, and the whole old build
+      // stays kept.
+      const style = path.join(site, 'page.css');
+      const oldStyle = readFileSync(style);
+      writeFileSync(style, Buffer.concat([oldStyle, Buffer.from('/* rebuilt */\n')]));
+      writeWorker(site);
+      writeFileSync(style, oldStyle);
+      host = await startServer(site, host.port);
+      await offline(false);
+      expect(await updateWorker(p) === 'redundant', 'a half-copied build was taken');
+      expect((await keptCaches(p)).join() === firstCache, 'the kept build changed');
+      expect(!(await keptStyle(p)).includes('rebuilt'), 'the new style sheet is kept');
+
+      // The copy completed: the new build replaces the old one, and plays offline.
+      writeFileSync(style, Buffer.concat([oldStyle, Buffer.from('/* rebuilt */\n')]));
+      expect(await updateWorker(p) === 'activated', 'the new build did not take over');
+      const caches = await keptCaches(p);
+      expect(caches.length === 1 && caches[0] !== firstCache,
+        `kept ${JSON.stringify(caches)}, at first ${firstCache}`);
+      await stopServer(host);
+      await offline(true);
+      await p.reload();
+      await waitFor('ten frames of the new build offline',
+        () => p.evaluate(() => window.__frames >= 10));
+      expect((await keptStyle(p)).includes('rebuilt'), 'offline, the old style sheet is served');
+      expect(pageErrors.length === 0, pageErrors.join(' | '));
+    } finally {
+      if (p) await p.close();
+      if (host.server.exitCode === null && host.server.signalCode === null) await stopServer(host);
+      rmSync(site, {recursive: true, force: true});
+    }
   });
 
   await check('the console shows no error', async () => {

@@ -6,11 +6,12 @@ import http from 'node:http';
 import path from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-// Serves `root`; resolves to {server, port} once the server says which port it took.
-export function startServer(root) {
+// Serves `root` (on `port`, or on a free one); resolves to {server, port} once the server says
+// which port it took.
+export function startServer(root, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-      '--directory', root], {stdio: ['ignore', 'pipe', 'ignore']});
+    const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind',
+      '127.0.0.1', '--directory', root], {stdio: ['ignore', 'pipe', 'ignore']});
     let said = '';
     server.stdout.on('data', (chunk) => {
       said += chunk;

@@ -1,5 +1,6 @@
 // resgen: writes the game's ten pictures, three sounds, a contact sheet of the pictures and the
-// desktop icons into a folder. Usage: resgen <outdir>. The same bytes come out on every run.
+// icons (the desktop's and the web page's) into a folder. Usage: resgen <outdir>. The same bytes
+// come out on every run.
 #include "resgen.h"
 
 #include <algorithm>
@@ -186,6 +187,10 @@ int main(int argc, char** argv) {
   ok = WriteFile(dir + "contact_sheet.png", EncodePng(MakeContactSheet(pictures))) && ok;
   // The desktop icons, at the sizes the installed game provides.
   for (int size : {48, 64, 128, 256}) {
+    ok = WriteFile(dir + "icon_" + std::to_string(size) + ".png", EncodePng(MakeIcon(size))) && ok;
+  }
+  // The web page's icons, at the sizes a browser installs a page as an app with (its manifest).
+  for (int size : {192, 512}) {
     ok = WriteFile(dir + "icon_" + std::to_string(size) + ".png", EncodePng(MakeIcon(size))) && ok;
   }
   // The same 64-pixel icon as a 32-bit bitmap with alpha, which SDL reads without a PNG decoder:

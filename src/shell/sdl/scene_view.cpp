@@ -2,8 +2,9 @@
 //
 // Each shown pixel takes the frame pixel its centre falls in; a shown row that takes the same frame
 // row as the row above is a copy of it. Measured beside SDL's renderer with a streaming texture
-// (bench/x11_frame_cpu.sh), this costs the game no more than a bare window showing a picture of
-// the same size costs, and it keeps the one path to the X server that the default takes.
+// (bench/big_screen_cpu.sh: without a GPU that renderer rasterises in software, some 30 % of a
+// core against 4 % for this), scaling costs the game no more than a bare window showing a picture
+// of the same size costs, and it keeps the one path to the X server that the default takes.
 #include "shell/sdl/scene_view.h"
 
 #include <cstring>
