@@ -180,9 +180,13 @@ function instrumentPage() {
   // The page's audio context, and every state it went through.
   if (window.AudioContext) {
     const Original = window.AudioContext;
+    window.__audioMade = [];
     window.AudioContext = function(...args) {
       const context = new Original(...args);
       window.__audio = context;
+      // When it was made (frames shown by then) and in which event's handler, if any.
+      window.__audioMade.push({frames: window.__frames,
+        event: window.event ? window.event.type : ''});
       window.__audioStates = [context.state];
       context.addEventListener('statechange', () => window.__audioStates.push(context.state));
       return context;
@@ -305,6 +309,15 @@ try {
     }
     const box = first.subarray((kScoreBox.y * W + kScoreBox.x) * 4);
     expect(box[0] === 42 && box[1] === 46 && box[2] === 115, 'no score label box at the top');
+  });
+  // Making a browser's first audio context holds the page's thread for a long moment: on the
+  // first key it would stall the frames and the shot, before the first frame it would hold that
+  // back. The page makes it just after its first frame; the test's first key waits for it.
+  await check('the sound is made ready after the first frame, before any input', async () => {
+    const made = await waitFor('the audio context',
+      () => page.evaluate(() => window.__audioMade.length && window.__audioMade));
+    expect(made[0].frames >= 1 && made[0].event === '',
+      `the audio context was made after ${made[0].frames} frames, in "${made[0].event}"`);
   });
 
   await check('the title and the keys line are on the page', async () => {
@@ -483,6 +496,11 @@ try {
     await waitFor('the audio context to rest again', rests);
     const after = await page.evaluate((n) => window.__audioStates.slice(n), states);
     expect(after.includes('running'), `the context did not run for the cue: ${after}`);
+  });
+
+  await check('the keys, shots and cues made no second audio context', async () => {
+    const made = await page.evaluate(() => window.__audioMade);
+    expect(made.length === 1, `${made.length} audio contexts were made: ` + JSON.stringify(made));
   });
 
   await check('a hidden tab paints nothing while the scroll goes on', async () => {
@@ -918,6 +936,8 @@ try {
       await waitFor('the service worker to control the page',
         () => p.evaluate(() => navigator.serviceWorker.controller !== null));
       const cdp = await p.createCDPSession();
+      const manifest = await cdp.send('Page.getAppManifest');
+      expect(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
       const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
       expect(installabilityErrors.length === 0,
         `not installable: ${JSON.stringify(installabilityErrors)}`);

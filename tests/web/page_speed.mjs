@@ -1,17 +1,25 @@
 // A measurement, not a test (scripts/bench-web --page runs it): how fast the page opens and how
 // smoothly it takes its first input, in Debian's headless Chromium.
+//   download      the bytes the page fetches up to its first frame, raw and as a host that gzips
+//                 sends them.
 //   first frame   from navigation to the first frame put on the canvas, each run in a fresh
-//                 browser context (nothing cached): served locally, and over an emulated
-//                 10 Mbit/s link with 40 ms latency from a host that gzips.
+//                 browser context of one warmed-up browser (nothing cached): served locally, and
+//                 over an emulated 10 Mbit/s link with 40 ms latency from a host that gzips; and
+//                 in a fresh browser (served locally), as when a browser is opened on the page.
+//                 Beside it, the same for a page that only puts a picture on a canvas from an
+//                 inline script (peer.html): what the browser and the machine's load take alone.
 //   first input   the longest gap between frames from 0.5 s before to 1.5 s after the first key,
 //                 touch or click of a fresh browser (the sound starts on it), beside the longest
 //                 in the 1.5 s before it (the game paints on its 30 ms and 50 ms ticks, so about
 //                 30 ms is the longest gap of a page that never stalls).
 //   paint turn    the main-thread time of a turn of the game that paints, while played.
-// Each is given as its median and range over the runs.
+// Each is given as its median and range over the runs. Given a second page (an earlier build),
+// every measurement takes the two pages in turn, in the same run, the order swapped every run,
+// and says each figure of the page as a ratio to the earlier one's.
 //
-// Usage: node page_speed.mjs SITE_DIR [RUNS]
+// Usage: node page_speed.mjs SITE_DIR [RUNS] [EARLIER_SITE_DIR]
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
@@ -19,6 +27,7 @@ import {serveFiles} from './static_server.mjs';
 
 const siteDir = path.resolve(process.argv[2] ?? 'build/web/site');
 const runs = Number(process.argv[3] ?? 7);
+const earlierDir = process.argv[4] && path.resolve(process.argv[4]);
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
 const range = (xs, digits, unit) =>
@@ -40,35 +49,35 @@ function noteFrames() {
     return put.apply(this, args);
   };
 }
+const firstFrameSeconds = (page) => page.evaluate(() => window.__frameTimes[0] / 1000);
 
-async function firstFrame(port, link) {
-  const seconds = [];
-  const browser = await launch();
+// Bytes of the page and of everything it fetched so far: [as sent, unpacked].
+const fetchedBytes = (page) => page.evaluate(() => [...performance.getEntriesByType('navigation'),
+  ...performance.getEntriesByType('resource')].reduce(
+  ([sent, raw], entry) => [sent + entry.encodedBodySize, raw + entry.decodedBodySize], [0, 0]));
+
+// Seconds to the first frame, one fresh context of `browser` each.
+async function firstFrame(browser, port, link, file = '') {
+  const context = await browser.createBrowserContext();
   try {
-    await sleep(3000);  // past the fresh browser's own busy start
-    for (let i = 0; i < runs; i++) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      const cdp = await page.createCDPSession();
-      await cdp.send('Network.enable');
-      await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
-      if (link) {
-        await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 40,
-          downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8});
-      }
-      await page.evaluateOnNewDocument(noteFrames);
-      await page.goto(`http://127.0.0.1:${port}/`);
-      await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
-      seconds.push(await page.evaluate(() => window.__frameTimes[0] / 1000));
-      await context.close();
+    const page = await context.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+    if (link) {
+      await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 40,
+        downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8});
     }
+    await page.evaluateOnNewDocument(noteFrames);
+    await page.goto(`http://127.0.0.1:${port}/${file}`);
+    await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
+    return {seconds: await firstFrameSeconds(page), bytes: await fetchedBytes(page)};
   } finally {
-    await browser.close();
+    await context.close();
   }
-  return seconds;
 }
 
-// The first input of a fresh browser, 1.5 s after the first frame.
+// The first input of a fresh browser, 1.5 s after the first frame; and that first frame.
 async function firstInput(port, kind) {
   const browser = await launch();
   try {
@@ -77,6 +86,7 @@ async function firstInput(port, kind) {
     await page.evaluateOnNewDocument(noteFrames);
     await page.goto(`http://127.0.0.1:${port}/`);
     await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
+    const first = await firstFrameSeconds(page);
     await sleep(1500);
     const at = await page.evaluate(() => performance.now());
     if (kind === 'key') await page.keyboard.press('ArrowDown');
@@ -91,13 +101,13 @@ async function firstInput(port, kind) {
       return gap;
     };
     // The same span just before, with no input, says what the machine's load alone does.
-    return {gap: longestGap(at - 500, at + 1500), calm: longestGap(at - 1500, at)};
+    return {gap: longestGap(at - 500, at + 1500), calm: longestGap(at - 1500, at), first};
   } finally {
     await browser.close();
   }
 }
 
-// Main-thread milliseconds of the game's turns that paint, over 10 s of play after a warm-up.
+// Main-thread microseconds of the game's turns that paint, over 10 s of play after a warm-up.
 async function paintTurn(port) {
   const browser = await launch();
   try {
@@ -122,31 +132,83 @@ async function paintTurn(port) {
       await sleep(500);
     }
     const turns = await page.evaluate(() => window.__turns);
-    return turns.reduce((a, b) => a + b, 0) / turns.length;
+    return 1000 * turns.reduce((a, b) => a + b, 0) / turns.length;
   } finally {
     await browser.close();
   }
 }
 
-const local = await serveFiles(siteDir);
-const zipped = await serveFiles(siteDir, {gzip: true});
-try {
-  console.log(`page: ${siteDir}`);
-  const localRuns = await firstFrame(local.port, false);
-  console.log(`first frame, served locally: ${range(localRuns, 2, 's')}`);
-  const linkRuns = await firstFrame(zipped.port, true);
-  console.log(`first frame, 10 Mbit/s 40 ms link, gzip: ${range(linkRuns, 2, 's')}`);
-  for (const kind of ['key', 'click', 'touch']) {
-    const results = [];
-    for (let i = 0; i < Math.min(runs, 3); i++) results.push(await firstInput(local.port, kind));
-    console.log(`first ${kind}: longest frame gap ${range(results.map((r) => r.gap), 0, 'ms')}; ` +
-      `in the 1.5 s before it ${range(results.map((r) => r.calm), 0, 'ms')}`);
+// The pages measured: this one, and the earlier one beside it when given.
+const pages = [{name: 'page', dir: siteDir}];
+const bare = {name: 'bare canvas page', dir: path.dirname(fileURLToPath(import.meta.url)),
+  file: 'peer.html'};
+if (earlierDir) pages.push({name: 'earlier', dir: earlierDir});
+for (const page of pages) {
+  page.local = await serveFiles(page.dir);
+  page.zipped = await serveFiles(page.dir, {gzip: true});
+}
+bare.local = await serveFiles(bare.dir);
+// Runs `measure(page, run)` `count` times for every page, the pages taking turns (the order
+// swapped every run), and collects the results on each page under `key`.
+async function inTurn(key, count, measure) {
+  for (const page of pages) page[key] = [];
+  for (let run = 0; run < count; run++) {
+    const order = run % 2 ? [...pages].reverse() : pages;
+    for (const page of order) page[key].push(await measure(page, run));
   }
-  const turns = [];
-  for (let i = 0; i < Math.min(runs, 3); i++) turns.push(await paintTurn(local.port));
-  console.log(`a painting turn of the game: ${range(turns.map((t) => t * 1000), 0, 'µs')} ` +
-    'of main-thread time (mean over 10 s of play)');
+}
+// One line a page, and the ratio of the medians when there are two.
+function report(what, key, digits, unit, pick = (x) => x) {
+  for (const page of pages) {
+    const label = pages.length > 1 ? `${page.name}: ` : '';
+    console.log(`${what}, ${label}${range(page[key].map(pick), digits, unit)}`);
+  }
+  if (pages.length > 1) {
+    const [now, then] = pages.map((page) => median(page[key].map(pick)));
+    console.log(`${what}, page / earlier: ${(now / then).toFixed(2)}`);
+  }
+}
+
+try {
+  for (const page of pages) console.log(`${page.name}: ${page.dir}`);
+  const browser = await launch();
+  try {
+    await sleep(3000);  // past the fresh browser's own busy start
+    await inTurn('localRuns', runs, async (page, run) => {
+      // The bare page's first frame once a run, next to the first page's.
+      if (page === pages[run % pages.length]) {
+        (bare.localRuns ??= []).push(await firstFrame(browser, bare.local.port, false, bare.file));
+      }
+      return firstFrame(browser, page.local.port, false);
+    });
+    await inTurn('linkRuns', runs, (page) => firstFrame(browser, page.zipped.port, true));
+  } finally {
+    await browser.close();
+  }
+  for (const page of pages) {
+    const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+    console.log(`download to the first frame, ${page.name}: ${kb(page.localRuns[0].bytes[1])} ` +
+      `raw, ${kb(page.linkRuns[0].bytes[0])} gzipped`);
+  }
+  report('first frame, served locally', 'localRuns', 2, 's', (r) => r.seconds);
+  console.log(`first frame, served locally, ${bare.name} (the browser and the load alone): ` +
+    range(bare.localRuns.map((r) => r.seconds), 2, 's'));
+  report('first frame, 10 Mbit/s 40 ms link, gzip', 'linkRuns', 2, 's', (r) => r.seconds);
+  const inputRuns = Math.min(runs, 3);
+  for (const kind of ['key', 'click', 'touch']) {
+    await inTurn(kind, inputRuns, (page) => firstInput(page.local.port, kind));
+    report(`first ${kind}: longest frame gap`, kind, 0, 'ms', (r) => r.gap);
+    report(`first ${kind}: longest gap in the 1.5 s before it`, kind, 0, 'ms', (r) => r.calm);
+  }
+  for (const page of pages) page.fresh = ['key', 'click', 'touch'].flatMap((kind) => page[kind]);
+  report('first frame in a fresh browser, served locally', 'fresh', 2, 's', (r) => r.first);
+  await inTurn('turns', inputRuns, (page) => paintTurn(page.local.port));
+  report('a painting turn of the game (mean over 10 s of play), main-thread time', 'turns', 0,
+    'µs');
 } finally {
-  local.close();
-  zipped.close();
+  for (const page of pages) {
+    page.local.close();
+    page.zipped.close();
+  }
+  bare.local.close();
 }

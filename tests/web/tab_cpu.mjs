@@ -1,14 +1,17 @@
 // A measurement, not a test (scripts/bench-web --tab-cpu runs it): the CPU that Debian's headless
 // Chromium spends on the game's page while it is played with its sound on, against a peer page
-// that only puts an 800 x 600 picture on a canvas at the game's paint rate. Three browsers run
-// side by side, each with one page: the game, the peer and an idle page (what a browser costs
-// doing nothing); every key is sent to all three. After a warm-up (a fresh browser is busy with
-// itself for its first seconds, and the game's paint rate is measured then for the peer), the
-// CPU of each browser is measured over several runs, as the user and system time of all its
-// processes from /proc; the game's CPU over the peer's is printed for each run and as a median
-// with its range.
+// that only puts an 800 x 600 picture on a canvas at the game's paint rate. Browsers run side by
+// side, each with one page: the game, the peer, an idle page (what a browser costs doing
+// nothing), the game in a browser without Web Audio (what the game costs without its sound) and,
+// when given, an earlier build of the game; every key is sent to all of them. After a warm-up (a
+// fresh browser is busy with itself for its first seconds, and the game's paint rate is measured
+// then for the peer), the CPU of each browser is measured over several runs, as the user and
+// system time of all its processes from /proc. Each run is played twice: with shots, which hit
+// now and then and sound, and quietly with the arrows alone, when no cue plays and the sound
+// should cost nothing. The ratios are printed for each run and as a median with their range.
 //
 // Usage: node tab_cpu.mjs WEB_BUILD_DIR [SECONDS_A_RUN] [RUNS] [WARM_UP_SECONDS]
+//                        [EARLIER_WEB_BUILD_DIR]
 import {mkdtempSync, readFileSync, readdirSync, symlinkSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -22,6 +25,7 @@ const webDir = path.resolve(process.argv[2] ?? 'build/web');
 const seconds = Number(process.argv[3] ?? 20);
 const runs = Number(process.argv[4] ?? 4);
 const warmUp = Number(process.argv[5] ?? 3);
+const earlierDir = process.argv[6] && path.resolve(process.argv[6]);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ticksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times on Linux
 
@@ -29,6 +33,7 @@ const ticksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times on L
 const root = mkdtempSync(path.join(os.tmpdir(), 'quarvelingdrome-cpu-'));
 symlinkSync(path.join(webDir, 'site'), path.join(root, 'site'));
 symlinkSync(path.join(here, 'peer.html'), path.join(root, 'peer.html'));
+if (earlierDir) symlinkSync(path.join(earlierDir, 'site'), path.join(root, 'earlier'));
 
 // User + system seconds of the process `pid` and all its descendants.
 function treeCpuSeconds(pid) {
@@ -57,12 +62,18 @@ function treeCpuSeconds(pid) {
   return total;
 }
 
-// One browser with one page at `url`, its paints counted.
-async function open(url) {
+// One browser with one page at `url`, its paints counted; without Web Audio if `silent`.
+async function open({url, silent = false}) {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new',
     args: ['--no-sandbox', '--disable-gpu']});
   const page = await browser.newPage();
   await page.setViewport({width: 840, height: 720});
+  if (silent) {
+    await page.evaluateOnNewDocument(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+  }
   await page.evaluateOnNewDocument(() => {
     window.__paints = 0;
     const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -76,8 +87,9 @@ async function open(url) {
 }
 
 // A player, the same keys to every page at once: the arrows in turn, half a second each, and a
-// shot every quarter second (the shots hit now and then, and the hits sound).
-async function play(pages, ms) {
+// shot every quarter second (the shots hit now and then, and the hits sound); or, `quiet`, the
+// arrows alone.
+async function play(pages, ms, quiet = false) {
   const all = (act) => Promise.all(pages.map((page) => act(page.keyboard)));
   const arrows = ['ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft'];
   const end = Date.now() + ms;
@@ -85,7 +97,7 @@ async function play(pages, ms) {
     const arrow = arrows[i % arrows.length];
     await all((keys) => keys.down(arrow));
     await new Promise((r) => setTimeout(r, 250));
-    await all((keys) => keys.press('Space'));
+    if (!quiet) await all((keys) => keys.press('Space'));
     await new Promise((r) => setTimeout(r, 250));
     await all((keys) => keys.up(arrow));
   }
@@ -97,13 +109,24 @@ const span = (xs, digits = 2) => `median ${median(xs).toFixed(digits)} ` +
   `(${Math.min(...xs).toFixed(digits)}–${Math.max(...xs).toFixed(digits)})`;
 
 const {server, port} = await startServer(root);
+const base = `http://127.0.0.1:${port}`;
+const wanted = [
+  {name: 'game', url: `${base}/site/`, game: true},
+  {name: 'peer', url: `${base}/peer.html`},
+  {name: 'idle', url: 'about:blank'},
+  {name: 'silent', url: `${base}/site/`, silent: true, game: true},
+];
+if (earlierDir) wanted.push({name: 'earlier', url: `${base}/earlier/`, game: true});
 const tabs = [];
 try {
-  const [game, peer, idle] = await Promise.all([`http://127.0.0.1:${port}/site/`,
-    `http://127.0.0.1:${port}/peer.html`, 'about:blank'].map(open));
-  tabs.push(game, peer, idle);
+  for (const opened of await Promise.all(wanted.map(open))) tabs.push(opened);
+  wanted.forEach((want, n) => Object.assign(tabs[n], want));
+  const byName = Object.fromEntries(tabs.map((tab) => [tab.name, tab]));
+  const {game, peer} = byName;
   const pages = tabs.map((tab) => tab.page);
-  await game.page.waitForFunction(() => window.__paints > 0, {timeout: 120000});
+  for (const tab of tabs.filter((t) => t.game)) {
+    await tab.page.waitForFunction(() => window.__paints > 0, {timeout: 120000});
+  }
   // The warm-up, played: the game's paint rate becomes the peer's.
   const warmPaints = await paints(game);
   const warmStart = Date.now();
@@ -113,29 +136,49 @@ try {
   console.log(`warm-up ${warmUp} s: the game paints ${rate.toFixed(1)} frames a second; ` +
     'the peer now does too');
 
-  const ratios = [];
-  const percent = {game: [], peer: [], idle: []};
-  for (let run = 1; run <= runs; run++) {
+  // The ratios printed, each a name over a name.
+  const ratios = [['game', 'peer'], ['game', 'silent']];
+  if (earlierDir) ratios.push(['earlier', 'peer'], ['game', 'earlier'], ['earlier', 'silent']);
+  const results = {played: {}, quiet: {}};
+  const painters = tabs.filter((tab) => tab.name !== 'idle');
+  async function measure(quiet) {
     const cpu0 = tabs.map((tab) => treeCpuSeconds(tab.pid));
-    const paints0 = await Promise.all([game, peer].map(paints));
+    const paints0 = await Promise.all(painters.map(paints));
     const t0 = Date.now();
-    await play(pages, seconds * 1000);
+    await play(pages, seconds * 1000, quiet);
     const wall = (Date.now() - t0) / 1000;
-    const [g, p, i] = tabs.map((tab, n) => (100 * (treeCpuSeconds(tab.pid) - cpu0[n])) / wall);
-    const fps = (await Promise.all([game, peer].map(paints))).map((n, k) => (n - paints0[k]) / wall);
-    percent.game.push(g);
-    percent.peer.push(p);
-    percent.idle.push(i);
-    ratios.push(g / p);
+    const percent = {};
+    tabs.forEach((tab, n) => {
+      percent[tab.name] = (100 * (treeCpuSeconds(tab.pid) - cpu0[n])) / wall;
+    });
+    const fps = (await Promise.all(painters.map(paints))).map((n, k) => (n - paints0[k]) / wall);
     await peer.page.evaluate((f) => window.setRate(f), fps[0]);  // the peer keeps up with the game
-    console.log(`run ${run}: game ${g.toFixed(1)} % of a core (${fps[0].toFixed(1)} frames a ` +
-      `second), peer ${p.toFixed(1)} % (${fps[1].toFixed(1)}), idle ${i.toFixed(1)} %; ` +
-      `game / peer ${(g / p).toFixed(2)}`);
+    const kind = quiet ? 'quiet' : 'played';
+    const seen = results[kind];
+    for (const [a, b] of ratios) (seen[`${a} / ${b}`] ??= []).push(percent[a] / percent[b]);
+    for (const tab of tabs) (seen[tab.name] ??= []).push(percent[tab.name]);
+    console.log(`${kind}: ` + tabs.map((tab) => {
+      const k = painters.indexOf(tab);
+      return `${tab.name} ${percent[tab.name].toFixed(1)} %` +
+        (k >= 0 ? ` (${fps[k].toFixed(1)} frames a second)` : '');
+    }).join(', ') + '; ' + ratios.map(([a, b]) =>
+      `${a} / ${b} ${(percent[a] / percent[b]).toFixed(2)}`).join(', '));
   }
-  console.log(`game ${span(percent.game, 1)} %, peer ${span(percent.peer, 1)} %, ` +
-    `idle ${span(percent.idle, 1)} % of a core`);
-  console.log(`tab CPU, game / peer: ${span(ratios)} over ${runs} runs of ${seconds} s ` +
-    'side by side');
+  for (let run = 1; run <= runs; run++) {
+    console.log(`run ${run}`);
+    await measure(false);
+    await measure(true);
+  }
+  for (const kind of ['played', 'quiet']) {
+    const seen = results[kind];
+    console.log(`${kind === 'played' ? 'played with shots and sound' : 'played quietly (arrows ' +
+      'alone, no cue)'}: ` + tabs.map((tab) => `${tab.name} ${span(seen[tab.name], 1)} %`)
+      .join(', ') + ' of a core');
+    for (const [a, b] of ratios) {
+      console.log(`  tab CPU, ${a} / ${b}: ${span(seen[`${a} / ${b}`])} over ${runs} runs of ` +
+        `${seconds} s side by side`);
+    }
+  }
 } finally {
   await Promise.all(tabs.map((tab) => tab.browser.close()));
   server.kill();

@@ -42,6 +42,26 @@ RgbaImage MakeIcon(int size) {
   return icon;
 }
 
+Image MakeMaskableIcon(int size) {
+  // The flyer lies along the diagonal of its square, its nose and tail near two corners: at two
+  // thirds of the size it keeps inside the middle circle.
+  const int figureSize = size * 2 / 3;
+  const RgbaImage figure = MakeIcon(figureSize);
+  Image icon = MakeImage(size, size, kSkyTopR, kSkyTopG, kSkyTopB);
+  const int offset = (size - figureSize) / 2;
+  for (int y = 0; y < figureSize; ++y) {
+    for (int x = 0; x < figureSize; ++x) {
+      const uint8_t* in = &figure.rgba[(static_cast<size_t>(y) * figureSize + x) * 4];
+      uint8_t* out = PixelAt(icon, offset + x, offset + y);
+      const int alpha = in[3];
+      for (int c = 0; c < 3; ++c) {
+        out[c] = static_cast<uint8_t>((in[c] * alpha + out[c] * (255 - alpha) + 127) / 255);
+      }
+    }
+  }
+  return icon;
+}
+
 }  // namespace resgen
 
 namespace resgen {

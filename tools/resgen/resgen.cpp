@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
   for (int size : {192, 512}) {
     ok = WriteFile(dir + "icon_" + std::to_string(size) + ".png", EncodePng(MakeIcon(size))) && ok;
   }
+  // And for launchers that cut every icon to a shape of their own (a circle, a rounded square).
+  ok = WriteFile(dir + "icon_maskable_512.png", EncodePng(MakeMaskableIcon(512))) && ok;
   // The same 64-pixel icon as a 32-bit bitmap with alpha, which SDL reads without a PNG decoder:
   // the Linux program's window icon.
   ok = WriteFile(dir + "icon_64.bmp", EncodeBmp(MakeIcon(64))) && ok;

@@ -99,6 +99,10 @@ struct RgbaImage {
 // The desktop icon of `size` pixels: the flyer icon drawn at twice the size, its pure red made
 // transparent, each 2 x 2 block averaged into one pixel (so the edges are smooth).
 RgbaImage MakeIcon(int size);
+// The web page's maskable icon of `size` pixels: the flyer on the night sky's top colour, filling
+// the square, the figure inside the middle circle of 80 % of the width that a launcher's mask of
+// any shape keeps.
+Image MakeMaskableIcon(int size);
 // The same icon as scalable vector graphics: the flyer's outlines with flat and graded fills.
 std::string MakeIconSvg();
 

@@ -21,10 +21,21 @@
       console.warn('The page cannot be kept for playing offline: ' + error.message);
     });
   }
-  // After the load, so that the worker's own fetching of the files does not slow the first visit.
-  if (document.readyState === 'complete') {
-    register();
-  } else {
-    window.addEventListener('load', register);
+  // After the load and the game's first frame (page.js), so that the worker's own fetching of the
+  // files slows neither the first visit's download of the game nor its start.
+  var loaded = document.readyState === 'complete';
+  var shown = false;
+  function registerWhenReady() {
+    if (loaded && shown) register();
   }
+  if (!loaded) {
+    window.addEventListener('load', function() {
+      loaded = true;
+      registerWhenReady();
+    });
+  }
+  Module.page.afterFirstFrame(function() {
+    shown = true;
+    registerWhenReady();
+  });
 })();

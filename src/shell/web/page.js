@@ -25,6 +25,36 @@ Module.page = Module.page || {};
     turnSoon();
   };
 
+  // ---- After the first frame ------------------------------------------------------------------
+  // Work that would hold back the first frame, or compete with its download, waits until the frame
+  // is on the screen: after the animation frame callback (which comes just before the browser
+  // draws), on a timer; in a hidden tab, which shows nothing, on a timer at once.
+  var afterFirst = [];
+  var firstShown = false;
+  page.afterFirstFrame = function(work) {
+    if (firstShown) {
+      setTimeout(work, 0);
+    } else {
+      afterFirst.push(work);
+    }
+  };
+  function firstFrameShown() {
+    firstShown = true;
+    afterFirst.splice(0).forEach(function(work) {
+      work();
+    });
+  }
+  // present.cpp's call, once the first frame is on the canvas.
+  page.onFirstFrame = function() {
+    if (document.hidden) {
+      setTimeout(firstFrameShown, 0);
+    } else {
+      requestAnimationFrame(function() {
+        setTimeout(firstFrameShown, 0);
+      });
+    }
+  };
+
   // ---- Keys ----------------------------------------------------------------------------------
   var arrows = {ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3};
   function isSpace(event) {
@@ -66,31 +96,37 @@ Module.page = Module.page || {};
   });
 
   // ---- Sound ---------------------------------------------------------------------------------
-  // The audio context is made as soon as this script runs, while the WebAssembly still compiles:
-  // making the first one of a browser holds the page's thread for a noticeable time (0.15-0.35 s
-  // measured in Chromium), which there stalls nothing the player sees, whereas on the first key
-  // it would stall the frames and the first shot. Browsers start a context that is made before
-  // the player's first key or click suspended; the game keeps it suspended whenever no cue plays,
-  // since a running context renders silence all the time, and resumes it for the next cue. A
-  // source started on a suspended context begins with its first sample once the context runs,
-  // a few milliseconds later, so no cue loses its start.
+  // Making the first audio context of a browser holds the page's thread for a long moment
+  // (0.2-0.7 s measured in a fresh headless Chromium, a few milliseconds once the browser has
+  // made one): on the first key it would stall the frames and the first shot, and while the page
+  // loads it would hold back the first frame. So the context is made just after the first frame
+  // is on the screen, when the player is only looking; an input that comes before that makes it
+  // at once. Browsers start a context that is made before the player's first key or click
+  // suspended; the game keeps it suspended whenever no cue plays, since a running context renders
+  // silence all the time, and resumes it for the next cue. A source started on a suspended
+  // context begins with its first sample once the context runs, a few milliseconds later, so no
+  // cue loses its start.
   var AudioContextType = window.AudioContext || window.webkitAudioContext;
-  var audio = makeAudio();  // null when there is no Web Audio or no sound device
+  var audio = null;         // null before it is made, without Web Audio or without a sound device
+  var audioMade = false;
   var unlocked = false;     // the player has pressed a key or clicked: sound may start
   var decoded = new Map();  // cue address -> AudioBuffer
   var playing = null;       // the source playing now
   var wanted = 0;           // the latest cue asked for, so a slow decode cannot play a stale cue
 
   function makeAudio() {
-    if (!AudioContextType) return null;
+    if (audioMade) return;
+    audioMade = true;
+    if (!AudioContextType) return;
     try {
-      var context = new AudioContextType();
-      context.suspend().catch(function() {});
-      return context;
+      audio = new AudioContextType();
+      audio.suspend().catch(function() {});
     } catch (e) {
-      return null;  // no sound device: the game plays in silence
+      audio = null;  // no sound device: the game plays in silence
     }
   }
+
+  page.afterFirstFrame(makeAudio);
 
   page.unlockSound = unlockSound;  // a gamepad's first press starts it too (input.js)
   // The first key or click: browsers let a page start its sound from here on (some only when
@@ -98,6 +134,7 @@ Module.page = Module.page || {};
   function unlockSound() {
     if (unlocked) return;
     unlocked = true;
+    makeAudio();
     if (!audio) return;
     audio.resume().then(restIfQuiet, function() {});
   }

@@ -11,7 +11,8 @@ static_assert(kPixelsRgba, "the page's canvas takes red, green, blue, alpha pixe
 namespace {
 
 // The ImageData is a view on the WebAssembly memory; it is made anew only when the memory has
-// grown (which replaces its buffer). (clang-format would split JavaScript's !== operator.)
+// grown (which replaces its buffer). The page hears of its first frame (page.js makes the sound
+// then). (clang-format would split JavaScript's !== operator.)
 // clang-format off
 EM_JS(void, PutFrame, (const void* rgba, int width, int height), {
   var canvas = document.getElementById('scene');
@@ -24,6 +25,10 @@ EM_JS(void, PutFrame, (const void* rgba, int width, int height), {
     page.imageAt = rgba;
   }
   page.context.putImageData(page.image, 0, 0);
+  if (!page.firstShown) {
+    page.firstShown = true;
+    if (page.onFirstFrame) page.onFirstFrame();
+  }
 });
 // clang-format on
 
