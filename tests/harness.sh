@@ -78,7 +78,8 @@ end_session() {
     kill -TERM "$pid" 2>/dev/null || true
     kill -CONT "$pid" 2>/dev/null || true  # if it was held stopped
   done
-  [ -z "$harness_wine_prefix" ] || "$harness_dir/../scripts/wine-prefix" down "$harness_wine_prefix"
+  [ -z "$harness_wine_prefix" ] ||
+    "$harness_dir/../scripts/lib/wine-prefix" down "$harness_wine_prefix"
   for pid in "${harness_programs[@]}"; do
     within eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null || true
   done
@@ -117,14 +118,15 @@ start_display() {
 }
 
 # ---- A Wine prefix ----------------------------------------------------------------------------
-# start_wine PREFIX: a fresh Wine prefix with its background processes running (scripts/wine-prefix,
-# which holds Wine's settings); ended with the script. Run programs in it with `wine_run`.
+# start_wine PREFIX: a fresh Wine prefix with its background processes running
+# (scripts/lib/wine-prefix, which holds Wine's settings); ended with the script. Run programs in it
+# with `wine_run`.
 start_wine() {
   harness_wine_prefix=$1
-  "$harness_dir/../scripts/wine-prefix" up "$harness_wine_prefix" "${DISPLAY:-}" >/dev/null ||
+  "$harness_dir/../scripts/lib/wine-prefix" up "$harness_wine_prefix" "${DISPLAY:-}" >/dev/null ||
     give_up "the Wine prefix $harness_wine_prefix could not be made (see its .log)"
 }
-wine_run() { "$harness_dir/../scripts/wine-prefix" run "$harness_wine_prefix" "$@"; }
+wine_run() { "$harness_dir/../scripts/lib/wine-prefix" run "$harness_wine_prefix" "$@"; }
 
 # ---- The program and its window -----------------------------------------------------------------
 # start_program LOG COMMAND...: the program in the background, its stdout and stderr in $out/LOG,

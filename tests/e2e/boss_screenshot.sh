@@ -13,9 +13,11 @@ set -euo pipefail
 
 game=$1 probe=$2 closer=$3 target=$4
 work=$(mktemp -d)
-pids=()
+pids=() xvfb_pid=""
 cleanup() {
   for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  # The X server last, with TERM: it then removes its lock file and socket for the next run.
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -24,7 +26,7 @@ trap cleanup EXIT
 number=$((200 + $$ % 500))
 while [ -e "/tmp/.X${number}-lock" ]; do number=$((number + 1)); done
 Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
+xvfb_pid=$!
 export DISPLAY=":$number"
 for _ in $(seq 50); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break

@@ -7,7 +7,7 @@
 #
 #   package_test.sh DIST BUILD SHOT_PROBE OUT
 #     DIST        what scripts/package made
-#     BUILD       the build tree of the Debian package (preset package)
+#     BUILD       the build tree of the Debian package (preset game)
 #     SHOT_PROBE  the end-to-end screenshot tool (tests/e2e/shot_probe.cpp)
 #     OUT         made afresh: the installed tree, the unpacked packages, screenshots and logs
 set -uo pipefail
@@ -46,8 +46,8 @@ first_frame() {
 }
 
 # ---- A private display -------------------------------------------------------------------------
-pids=()
-wine_prefix=""  # set once this script has made its own Wine prefix
+pids=() xvfb_pid=""
+wine_prefix=""""  # set once this script has made its own Wine prefix
 cleanup() {
   if [ -n "$wine_prefix" ]; then
     WINEPREFIX=$wine_prefix timeout 20 wineserver -k >/dev/null 2>&1
@@ -57,6 +57,8 @@ cleanup() {
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  # The X server last, with TERM: it then removes its lock file and socket for the next run.
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
 number=$((200 + $$ % 500))
@@ -65,7 +67,7 @@ while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
 done
 Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -ardelay 5000 -arinterval 5000 \
   >"$out/xvfb.log" 2>&1 &
-pids+=($!)
+xvfb_pid=$!
 export DISPLAY=":$number"
 for _ in $(seq 50); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
@@ -335,26 +337,23 @@ if not {'192x192', '512x512'} <= sizes:
 PY
 }
 web=$dist/quarvelingdrome-$version-web.zip
-if [ -f "$web" ]; then
-  echo "# $web"
-  entries=$(unzip -Z1 "$web")
-  check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
-    test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
-  check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
-    test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
-  unzip -q "$web" -d "$out/web"
-  check "its LICENSE.txt is LICENSE" \
-    cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
-  check "its page names version $version in its metadata" \
-    grep -qF "<meta name=\"generator\" content=\"quarvelingdrome $version\">" \
-    "$out/web/quarvelingdrome-$version-web/index.html"
-  check "its service worker keeps every file of the page, each with the hash of its bytes" \
-    worker_keeps_the_page "$out/web/quarvelingdrome-$version-web"
-  check "its app manifest names its icons, at 192 and 512 pixels, both in the folder" \
-    manifest_icons_there "$out/web/quarvelingdrome-$version-web"
-else
-  echo "# no web bundle in dist/: scripts/package skipped it (no web preset on this branch)"
-fi
+echo "# $web"
+check "scripts/package made it" test -f "$web"
+entries=$(unzip -Z1 "$web" 2>/dev/null)
+check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
+  test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
+check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
+  test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
+unzip -q "$web" -d "$out/web" 2>/dev/null
+check "its LICENSE.txt is LICENSE" \
+  cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
+check "its page names version $version in its metadata" \
+  grep -qF "<meta name=\"generator\" content=\"quarvelingdrome $version\">" \
+  "$out/web/quarvelingdrome-$version-web/index.html"
+check "its service worker keeps every file of the page, each with the hash of its bytes" \
+  worker_keeps_the_page "$out/web/quarvelingdrome-$version-web"
+check "its app manifest names its icons, at 192 and 512 pixels, both in the folder" \
+  manifest_icons_there "$out/web/quarvelingdrome-$version-web"
 
 if [ "$failures" -gt 0 ]; then
   echo "packages: $failures check(s) failed; artifacts in $out"
