@@ -274,7 +274,7 @@ single_bullets_to_300() {
     }
     score=$(score_in "$name")
     score=${score:-0}
-    [ "$score" -ge 300 ] && break
+    [ "$score" -ge "$kBossTriggerScore" ] && break
     if "$probe" find "$out/$name.xwd" "$IDB_BULLET" >/dev/null; then
       seen=1
     elif [ "$fired" -eq 0 ] || [ "$score" -gt "$fired_at" ] || [ "$seen" -eq 1 ]; then
@@ -284,5 +284,5 @@ single_bullets_to_300() {
     run_for 0.3
   done
   resume
-  [ "$score" -eq 300 ] || [ "$score" -eq 310 ]
+  [ "$score" -eq "$kBossTriggerScore" ] || [ "$score" -eq "$kScoreAfterBossTrigger" ]
 }

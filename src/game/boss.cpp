@@ -12,13 +12,9 @@
 
 namespace {
 
-constexpr int32_t kTriggerScore = 300;
-constexpr int32_t kScoreAfterTrigger = 310;
-constexpr int32_t kArrivalX = 800;  // just beyond the right edge
-constexpr int32_t kArrivalY = 200;
+constexpr int32_t kArrivalX = 800;    // just beyond the right edge
 constexpr int32_t kHoldFrames = 101;  // frames standing still before the first move
 constexpr int32_t kStep = 3;          // pixels a frame, slide and wander alike
-constexpr int32_t kSlideEndX = 550;
 constexpr int32_t kMinX = 100;
 constexpr int32_t kMaxX = 600;
 constexpr int32_t kMinY = 30;
@@ -54,11 +50,11 @@ void Wander(BossState& boss, int32_t direction) {
 }  // namespace
 
 void CheckBossTrigger(GameWorld& world) {
-  if (world.score != kTriggerScore) return;
-  world.score = kScoreAfterTrigger;
+  if (world.score != kBossTriggerScore) return;
+  world.score = kScoreAfterBossTrigger;
   ActivateBossLater(world);
   world.boss.x = kArrivalX;
-  world.boss.y = kArrivalY;
+  world.boss.y = kBossArrivalY;
   // Every live enemy is blown up; the event started for each is the boss's restore, not a
   // respawn, so these enemies keep the explosion picture until a bullet hits them. Intended.
   for (EnemySlot& enemy : world.enemies) {
@@ -90,8 +86,8 @@ void UpdateBoss(GameWorld& world, FrameCanvas& canvas) {
   }
   if (boss.entering) {
     boss.x -= kStep;
-    if (boss.x < kSlideEndX) {
-      boss.x = kSlideEndX;
+    if (boss.x < kBossSlideEndX) {
+      boss.x = kBossSlideEndX;
       boss.entering = 0;
     }
   }

@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boss.h"
 #include "game/flyer.h"
 #include "game/frame.h"
 #include "game/world.h"
@@ -471,6 +472,9 @@ int Constants() {
               kGlyphHeight);
   std::printf("kSkyFirstRow=%d\nkSkyLastRow=%d\nkEnemyRows='%s'\n", skyFirst, skyLast,
               enemyRows.c_str());
+  std::printf(
+      "kBossTriggerScore=%d\nkScoreAfterBossTrigger=%d\nkBossSlideEndX=%d\nkBossArrivalY=%d\n",
+      kBossTriggerScore, kScoreAfterBossTrigger, kBossSlideEndX, kBossArrivalY);
   std::printf("kFlyerPictures=%d,%d,%d\nkBossPictures=%d,%d,%d\n", IDB_PLAYER, IDB_PLAYER_UP,
               IDB_PLAYER_DOWN, IDB_BOSS, IDB_BOSS_HIT, IDB_BOSS_RAGE);
   std::printf("IDB_PLAYER=%d\nIDB_BULLET=%d\nIDB_ENEMY=%d\nIDB_EXPLOSION=%d\nIDB_BOSS=%d\n",

@@ -96,7 +96,7 @@ xdotool keyup Down
 step "the boss rages (the rage cycle's thread)" eval '[ -n "$(find_in step "$IDB_BOSS_RAGE")" ]'
 step "the rage ends: the boss is calm again" eval '[ -n "$(find_in step "$IDB_BOSS,$IDB_BOSS_HIT")" ]'
 step "the boss wanders away from where it slid in (the wander thread)" \
-  eval 'b=$(boss_at); [ -n "$b" ] && [ "$b" != "550 200" ]'
+  eval 'b=$(boss_at); [ -n "$b" ] && [ "$b" != "$kBossSlideEndX $kBossArrivalY" ]'
 xdotool keyup space
 
 if alive; then
