@@ -55,12 +55,15 @@ int main(int argc, char** argv) {
   // The game's default path to the X server: shared memory, no OpenGL texture behind the surface.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* window = SDL_CreateWindow(
-      "quarvelingdrome bare window", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-      height, fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+  const bool texture = std::strcmp(mode, "texture") == 0;
+  // The renderer draws with OpenGL on X11; a window made without it would be destroyed and made
+  // anew when the renderer is created, under the feet of whoever found the first one.
+  const Uint32 flags = (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0}) |
+                       (texture ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0});
+  SDL_Window* window = SDL_CreateWindow("quarvelingdrome bare window", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (window == nullptr) return 1;
 
-  const bool texture = std::strcmp(mode, "texture") == 0;
   const bool scale = std::strcmp(mode, "scale") == 0;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* streaming = nullptr;

@@ -6,8 +6,8 @@
 #
 #   bench/big_screen_cpu.sh GAME BARE_WINDOW [SECONDS] [BASELINE_GAME]
 #
-# e.g. `bench/big_screen_cpu.sh build/release/src/shell/sdl/quarvelingdrome
-# build/release/bench/quarvelingdrome_bare_window 20`. BASELINE_GAME, if given, is another build
+# e.g. `bench/big_screen_cpu.sh build/bench/src/shell/sdl/quarvelingdrome
+# build/bench/bench/quarvelingdrome_bare_window 20`. BASELINE_GAME, if given, is another build
 # of the game measured at 1x beside it (e.g. the program before a change). Each run gets a private
 # Xvfb of the size it needs (with openbox for fullscreen); the share of one core of the program
 # and of the X server is measured over SECONDS (20 unless given) after the first two seconds,

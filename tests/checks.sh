@@ -1,5 +1,6 @@
 # The tally of checks that the test scripts keep: one "ok" or "FAIL" line a check, and a count of
 # the failures for the script's verdict. Sourced.
+# shellcheck shell=bash
 
 failures=0
 pass() { echo "ok   - $*"; }

@@ -8,6 +8,7 @@
 # that cannot execute, the stack protector (__stack_chk_fail) and FORTIFY (the checked __*_chk
 # variants of the C library's functions). PE: ASLR with high-entropy addresses, NX, and the stack
 # protector's check routine linked in.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 set -uo pipefail
 
 program=$1

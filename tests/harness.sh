@@ -78,7 +78,8 @@ end_session() {
     kill -TERM "$pid" 2>/dev/null || true
     kill -CONT "$pid" 2>/dev/null || true  # if it was held stopped
   done
-  [ -z "$harness_wine_prefix" ] || "$harness_dir/../scripts/wine-prefix" down "$harness_wine_prefix"
+  [ -z "$harness_wine_prefix" ] ||
+    "$harness_dir/../scripts/lib/wine-prefix" down "$harness_wine_prefix"
   for pid in "${harness_programs[@]}"; do
     within eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null || true
   done
@@ -117,14 +118,19 @@ start_display() {
 }
 
 # ---- A Wine prefix ----------------------------------------------------------------------------
-# start_wine PREFIX: a fresh Wine prefix with its background processes running (scripts/wine-prefix,
-# which holds Wine's settings); ended with the script. Run programs in it with `wine_run`.
+# start_wine PREFIX: a fresh Wine prefix on the display, its background processes running
+# (scripts/lib/wine-prefix, which holds Wine's settings); ended with the script.
 start_wine() {
   harness_wine_prefix=$1
-  "$harness_dir/../scripts/wine-prefix" up "$harness_wine_prefix" "${DISPLAY:-}" >/dev/null ||
+  "$harness_dir/../scripts/lib/wine-prefix" up "$harness_wine_prefix" "${DISPLAY:-}" >/dev/null ||
     give_up "the Wine prefix $harness_wine_prefix could not be made (see its .log)"
 }
-wine_run() { "$harness_dir/../scripts/wine-prefix" run "$harness_wine_prefix" "$@"; }
+# start_windows_program LOG PROGRAM.exe [ARG...]: start_program, in the Wine prefix.
+start_windows_program() {
+  local log=$1
+  shift
+  start_program "$log" "$harness_dir/../scripts/lib/wine-prefix" run "$harness_wine_prefix" "$@"
+}
 
 # ---- The program and its window -----------------------------------------------------------------
 # start_program LOG COMMAND...: the program in the background, its stdout and stderr in $out/LOG,
@@ -145,11 +151,15 @@ note_program() {
 
 # find_window: waits for the game's visible window, named quarvelingdrome, and puts the pointer in
 # it, since with no window manager keys go where the pointer is. Sets window and window_pid (the
-# process that owns it, which the started one may wrap). Gives up when no window comes.
+# process that owns it, which the started one may wrap). Gives up when no window comes. (One look
+# at a time: a window that goes while xdotool walks the tree, as Wine's may, ends that look with
+# an X error, and the next look goes on.)
+window_shows() {
+  window=$(xdotool search --onlyvisible --name '^quarvelingdrome$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
 find_window() {
-  window=$(timeout -k 2 "$kWaitSeconds" \
-    xdotool search --sync --onlyvisible --name '^quarvelingdrome$' | head -n 1)
-  [ -n "$window" ] || give_up "a window named quarvelingdrome appears"
+  within window_shows || give_up "a window named quarvelingdrome appears"
   window_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || true
   [ -z "$window_pid" ] || harness_programs+=("$window_pid")
   xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window" 2>/dev/null || true
@@ -197,4 +207,77 @@ shows_sky() {
 shows_first_frame() {
   shows_sky "$1" "${2:-0}" &&
     [ "$(find_in "$1" "$IDB_PLAYER" "${2:-0}")" = "$kFlyerStartX $kFlyerStartY" ]
+}
+
+# ---- Playing the Linux program to the boss ------------------------------------------------------
+# pause, resume, run_for SECONDS: the game (window_pid) stopped between a look and the keys that
+# answer it, so that what the look showed is still true when they arrive; run_for lets it play for
+# that long.
+pause() { kill -STOP "$window_pid" 2>/dev/null; }
+resume() { kill -CONT "$window_pid" 2>/dev/null; }
+run_for() {
+  resume
+  sleep "$1"
+  pause
+}
+# flyer_y NAME: the flyer's y in shot NAME, or nothing.
+flyer_y() { find_in "$1" "$kFlyerPictures" | awk 'NR == 1 {print $2}'; }
+
+# nudge_to_shooting_row NAME: nudges the flyer, on looks (shots NAME) at the stopped game, to y 20
+# to 40: below the score label (where a bullet from the top row would hide) and still on the
+# row-20 enemy's row. A nudge that moved nothing (a busy machine gave the game no tick) is tried
+# twice as long. Sets flyer_at_y.
+nudge_to_shooting_row() {
+  local name=$1 last_y="" nudge=0.03 nudges key
+  flyer_at_y=""
+  pause
+  for ((nudges = 0; nudges < 60; nudges++)); do
+    shot "$name" || continue
+    flyer_at_y=$(flyer_y "$name")
+    [ -n "$flyer_at_y" ] && [ "$flyer_at_y" -ge 20 ] && [ "$flyer_at_y" -le 40 ] && break
+    if [ "$flyer_at_y" = "$last_y" ]; then
+      nudge=$(awk -v n="$nudge" 'BEGIN { print (n < 0.5 ? 2 * n : n) }')
+    else
+      nudge=0.03
+    fi
+    last_y=$flyer_at_y
+    if [ "${flyer_at_y:-0}" -lt 20 ]; then key=Down; else key=Up; fi
+    xdotool keydown "$key"
+    run_for "$nudge"
+    xdotool keyup "$key"
+    run_for 0.03
+  done
+  resume
+  [ "${flyer_at_y:-0}" -ge 20 ] && [ "${flyer_at_y:-0}" -le 40 ]
+}
+
+# single_bullets_to_300 NAME: from the shooting row, one bullet at a time until the score reads
+# exactly 300 (310 once the boss came), on looks (shots NAME) at the stopped game: a bullet is
+# fired only when the game shows none and the last one has scored or has been seen in flight and is
+# gone. Two hits in one frame would step over 300, and then no boss comes; so however slow the
+# machine, the score stands at exactly 300 at the end of a frame. Some twenty bullets' flights,
+# each under a second of game time: the longest stretch of a run, so three times the usual limit.
+# Sets score.
+single_bullets_to_300() {
+  local name=$1 fired=0 seen=0 fired_at=0 deadline=$((SECONDS + 3 * kWaitSeconds))
+  score=0
+  pause
+  while kill -0 "$window_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    shot "$name" || {
+      run_for 0.1
+      continue
+    }
+    score=$(score_in "$name")
+    score=${score:-0}
+    [ "$score" -ge 300 ] && break
+    if "$probe" find "$out/$name.xwd" "$IDB_BULLET" >/dev/null; then
+      seen=1
+    elif [ "$fired" -eq 0 ] || [ "$score" -gt "$fired_at" ] || [ "$seen" -eq 1 ]; then
+      xdotool key space
+      fired=1 seen=0 fired_at=$score
+    fi
+    run_for 0.3
+  done
+  resume
+  [ "$score" -eq 300 ] || [ "$score" -eq 310 ]
 }

@@ -1,5 +1,5 @@
 // The busy frame's speed, one program for both builds: natively (the Linux program's software
-// canvas) and compiled to WebAssembly (run under Node). scripts/bench-web runs the two and prints
+// canvas) and compiled to WebAssembly (run under Node). bench/web_speed.sh runs the two and prints
 // the ratio.
 //
 // One frame is what a paint of the game does with the canvas: RunFrame over the busy cross-check

@@ -1,5 +1,5 @@
 // What timed events cost the page: many routines alive at once as fibers under Asyncify, as a
-// burst of hits starts them. Run under Node by scripts/bench-web.
+// burst of hits starts them. Run under Node by bench/web_speed.sh.
 //
 // For each count, what starting, sleeping, waking and ending that many routines costs, and what a
 // page turn costs while they all sleep; also the memory each alive routine holds.

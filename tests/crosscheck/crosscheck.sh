@@ -1,7 +1,7 @@
 #!/bin/sh
 # Draws the cross-check scenes with the GDI canvas under Wine, then with the software canvas,
 # and compares them. Usage: crosscheck.sh GDI_EXE SOFT_EXE OUTPUT_DIR WINE...
-# WINE... runs a Windows program: the cross build's emulator (scripts/wine-prefix run PREFIX).
+# WINE... runs a Windows program: the cross build's emulator (scripts/lib/wine-prefix run PREFIX).
 set -eu
 gdi=$1 soft=$2 out=$3
 shift 3

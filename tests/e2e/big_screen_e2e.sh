@@ -264,9 +264,14 @@ check "--scale 2 opens a 1600 x 1200 window ($(geometry))" \
 check "its scene fills it at 2x, every scene pixel a crisp 2 x 2 block" \
   scaled_scene scale2 0 0 1600 1200
 check "the flyer stands at the scaled (0, 0)" test "$(scene_find scale2 "$kFlyerPictures")" = "$kFlyerStartX $kFlyerStartY"
-# The arrows still steer: Down, held for a short while, moves the flyer down in 10 px steps.
+# The arrows still steer: Down, held until the flyer has left the top, moves it down in 10 px steps.
+flyer_left_top() {
+  local y
+  scaled_scene "$1" 0 0 1600 1200 && y=$(scene_find "$1" "$kFlyerPictures" | awk '{print $2}') &&
+    [ -n "$y" ] && [ "$y" -gt "$kFlyerStartY" ]
+}
 xdotool keydown Down
-sleep 0.2
+shot_until diving flyer_left_top diving
 xdotool keyup Down
 flyer_down() { scaled_scene "$1" 0 0 1600 1200 && [ -n "$(scene_find "$1" "$IDB_PLAYER")" ]; }
 shot_until moved flyer_down moved

@@ -5,12 +5,14 @@
 #
 #   tsan_soak_e2e.sh GAME SHOT_PROBE X11_CLOSE ARTIFACT_DIR
 #
-# The path, each step waiting for what the game shows: from the top-left corner, where the flyer's
-# bullets fly along the row-20 enemy's row, the space bar held (auto-repeat) for a stream of hits
-# and respawns; then one bullet at a time, reading the score after each, so the score passes through
-# exactly 300 and the boss comes; then Down and the space bar held against the boss (its hit and
-# restore events) until it has raged, calmed and wandered away from where it slid in. About a
-# minute. Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
+# The path, each step waiting for what the game shows: the flyer nudged down from the top-left
+# corner to where its bullets fly along the row-20 enemy's row below the score label; a burst of
+# fifteen shots (at most 150 points) for a quick start; then one bullet at a time, each fired only
+# when the last one has scored or flown away, on looks taken while the game is stopped (SIGSTOP),
+# so however slow the machine, the score stands at exactly 300 at the end of a frame and the boss
+# comes; then Down and the space bar held against the boss (its hit and restore events) until it
+# has raged, calmed and wandered away from where it slid in. About a minute on an idle machine.
+# Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
 # shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 # shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
@@ -52,36 +54,96 @@ step() {
 flyer_y() { find_in step "$flyer" | awk 'NR == 1 {print $2}'; }
 boss_at() { find_in step "$boss" | head -n 1; }
 
-# 1. The flyer stands at the top-left corner, where its bullets fly along the row-20 enemy's row.
-# The space bar held: bullets stream into that enemy, each hit a respawn event. (Well short of 300:
-# the stream scores faster than the screenshots read, and may score twice in a frame.)
+# pause, resume: the game stopped between a look and the keys that answer it, so that what the
+# look showed is still true when they arrive; `run_for SECONDS` lets it play that long.
+pause() { kill -STOP "$window_pid" 2>/dev/null; }
+resume() { kill -CONT "$window_pid" 2>/dev/null; }
+run_for() {
+  resume
+  sleep "$1"
+  pause
+}
+bullet_shows() { "$probe" find "$out/step.xwd" "$IDB_BULLET" >/dev/null; }
+
+# 1. The flyer nudged, on looks at the stopped game, to where its bullets (drawn kBulletDrawAbove
+# above their y, which is kFlyerNoseY below the flyer's) pass below the score label, where a bullet
+# from the top row would hide, and still strike the first enemy's row. A nudge that moved nothing
+# (a busy machine gave the game no tick) is tried twice as long.
+read -r enemy_row _ <<<"$kEnemyRows"
+low=$((kScoreLabelTop + kScoreLabelHeight - kFlyerNoseY + kBulletDrawAbove))
+high=$((enemy_row + kFlyerNoseY))
 step "the game shows its first frames" eval '[ -n "$(find_in step "$flyer")" ]'
-xdotool keydown space
-step "held space: a stream of hits takes the score to 50 or more" \
-  eval '[ "$(score_in step)" -ge 50 ] 2>/dev/null'
-xdotool keyup space
-
-# 2. One bullet at a time (two hits in one frame could step over 300, and then no boss comes).
-# About thirty hits, each a bullet's flight: the longest stretch of the run, so a longer limit.
-score=0
-deadline=$((SECONDS + 3 * kWaitSeconds))
-while alive && [ "$SECONDS" -lt "$deadline" ]; do
+y="" last_y="" nudge=0.03
+pause
+for ((nudges = 0; nudges < 60; nudges++)); do
   shot step || continue
-  score=$(score_in step)
-  [ "${score:-0}" -ge 300 ] && break
-  "$probe" find "$out/step.xwd" 106 >/dev/null || xdotool key space
-  sleep 0.2
+  y=$(flyer_y)
+  [ -n "$y" ] && [ "$y" -ge "$low" ] && [ "$y" -le "$high" ] && break
+  if [ "$y" = "$last_y" ]; then
+    nudge=$(awk -v n="$nudge" 'BEGIN { print (n < 0.5 ? 2 * n : n) }')
+  else
+    nudge=0.03
+  fi
+  last_y=$y
+  if [ "${y:-0}" -lt "$low" ]; then key=Down; else key=Up; fi
+  xdotool keydown "$key"
+  run_for "$nudge"
+  xdotool keyup "$key"
+  run_for 0.03
 done
-check "single bullets take the score through 300 (it reads ${score:-nothing})" \
-  test "${score:-0}" -ge 300
+resume
+check "the flyer is nudged onto the shooting row ($low to $high: y ${y:-unseen})" \
+  test "${y:-0}" -ge "$low" -a "${y:-0}" -le "$high"
 
-# 3. The boss: it slides in; the flyer dives towards its row and fires a stream at it.
+# 2. A burst of fifteen shots, then Left held until the flyer moves: the keys arrive in order, so
+# by then every shot of the burst has been fired (and the flyer stops at x kFlyerLowLimit, its
+# bullets still on the row). Then wait until its bullets have scored or flown off.
+x0=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
+xdotool key --repeat 15 --delay 40 space keydown Left
+moved_left() {
+  local x
+  x=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
+  [ -n "$x" ] && [ "$x" -lt "$x0" ]
+}
+step "the burst's keys have all been read (the flyer moved left)" moved_left
+xdotool keyup Left
+no_bullet() { ! bullet_shows; }
+step "the burst's bullets are gone" no_bullet
+burst=$(score_in step)
+check "a burst of fifteen shots scores 10 to 150 (it reads ${burst:-nothing})" \
+  test "${burst:-0}" -ge 10 -a "${burst:-0}" -le 150
+
+# 3. One bullet at a time to exactly 300: a shot is fired only when the game, stopped, shows no
+# bullet and the last shot has scored or has been seen in flight and is gone. Two hits in one frame
+# would step over 300, and then no boss comes. About twenty bullets' flights, each under a second
+# of game time: the longest stretch of the run, so a longer limit.
+score=${burst:-0} fired=0 seen=0 fired_at=0
+deadline=$((SECONDS + 3 * kWaitSeconds))
+pause
+while alive && [ "$SECONDS" -lt "$deadline" ]; do
+  shot step || { run_for 0.1; continue; }
+  score=$(score_in step)
+  score=${score:-0}
+  [ "$score" -ge 300 ] && break
+  if bullet_shows; then
+    seen=1
+  elif [ "$fired" -eq 0 ] || [ "$score" -gt "$fired_at" ] || [ "$seen" -eq 1 ]; then
+    xdotool key space
+    fired=1 seen=0 fired_at=$score
+  fi
+  run_for 0.3
+done
+resume
+check "single bullets take the score to exactly 300 (it reads $score; 310 once the boss came)" \
+  test "$score" -eq 300 -o "$score" -eq 310
+
+# 4. The boss: it slides in; the flyer dives towards its row and fires a stream at it.
 step "the boss comes on stage" eval '[ -n "$(boss_at)" ]'
 xdotool keydown Down keydown space
 step "held Down takes the flyer down towards the boss's row" eval '[ "$(flyer_y)" -ge 160 ] 2>/dev/null'
 xdotool keyup Down
-step "the boss rages (the rage cycle's thread)" eval '[ -n "$(find_in step 113)" ]'
-step "the rage ends: the boss is calm again" eval '[ -n "$(find_in step 111,112)" ]'
+step "the boss rages (the rage cycle's thread)" eval '[ -n "$(find_in step "$IDB_BOSS_RAGE")" ]'
+step "the rage ends: the boss is calm again" eval '[ -n "$(find_in step "$IDB_BOSS,$IDB_BOSS_HIT")" ]'
 step "the boss wanders away from where it slid in (the wander thread)" \
   eval 'b=$(boss_at); [ -n "$b" ] && [ "$b" != "550 200" ]'
 xdotool keyup space

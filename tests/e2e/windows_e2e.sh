@@ -48,7 +48,7 @@ within xev_listens || give_up "xev listens to the display"
 
 # ---- Start: the first frame ------------------------------------------------------------------
 started=$(now_ms)
-start_program game.log "$harness_dir/../scripts/wine-prefix" run "$out/wineprefix" "$game"
+start_windows_program game.log "$game"
 game_pid=$program_pid
 find_window
 # The window may be mapped before the program's first paint: the first frame is the first shot

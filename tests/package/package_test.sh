@@ -7,23 +7,23 @@
 #
 #   package_test.sh DIST BUILD SHOT_PROBE OUT
 #     DIST        what scripts/package made
-#     BUILD       the build tree of the Debian package (preset package)
-#     SHOT_PROBE  the end-to-end screenshot tool (tests/e2e/shot_probe.cpp)
+#     BUILD       the build tree of the Debian package (preset game)
+#     SHOT_PROBE  the judge of the real programs' shots (tests/e2e/shot_probe.cpp)
 #     OUT         made afresh: the installed tree, the unpacked packages, screenshots and logs
 set -uo pipefail
 
 dist=$(realpath "$1") build=$(realpath "$2") probe=$(realpath "$3") out=$4
 rm -rf "$out" && mkdir -p "$out" && out=$(realpath "$out")
 
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+eval "$("$probe" constants)"
 # scripts/test installs these with the other test packages (scripts/deps.sh).
-for tool in cmake dpkg-deb lintian desktop-file-validate appstreamcli unzip Xvfb xdotool import \
+for tool in cmake dpkg-deb lintian desktop-file-validate appstreamcli unzip Xvfb xdotool xwd \
   convert identify compare xprop wine wineboot wineserver x86_64-w64-mingw32-objdump strings python3 \
   dpkg-parsechangelog; do
-  command -v "$tool" >/dev/null || { echo "FAIL - $tool is missing"; exit 1; }
+  command -v "$tool" >/dev/null || give_up "$tool is installed"
 done
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
 version=$(cached CMAKE_PROJECT_VERSION)
@@ -34,69 +34,15 @@ echo "quarvelingdrome $version, id $app_id"
 check "the id $app_id is reverse-DNS: three or more lower-case dotted parts" \
   grep -Eqx '[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*){2,}' <<<"$app_id"
 
-# ---- The first frame, judged by the end-to-end screenshot tool ---------------------------------
-# first_frame SHOT.ppm: whether the shot shows the game's first frame: the sky's top rows in their
-# colour RGB(42, 46, 115) (a patch clear of the flyer, the score label and the enemies), and the
-# level flyer at its start in the top-left corner. Only this function names the tool.
+# ---- A private display, without key auto-repeat ------------------------------------------------
+start_display 24 1024x768 -ardelay 5000 -arinterval 5000
+
+# first_frame NAME: waits for the game's window (started by the caller) and takes shots of it until
+# one shows the game's first frame (the sky and the level flyer at its start); the shots stay in
+# OUT as NAME.png.
 first_frame() {
-  local matching total
-  read -r matching _ total < <("$probe" count "$1" 42 46 115 130 30 290 62)
-  [ -n "$matching" ] && [ $((matching * 10)) -ge $((total * 9)) ] &&
-    [ "$("$probe" find "$1" 105 | awk '{print $2, $3}')" = "0 0" ]
-}
-
-# ---- A private display -------------------------------------------------------------------------
-pids=()
-wine_prefix=""  # set once this script has made its own Wine prefix
-cleanup() {
-  if [ -n "$wine_prefix" ]; then
-    WINEPREFIX=$wine_prefix timeout 20 wineserver -k >/dev/null 2>&1
-    WINEPREFIX=$wine_prefix timeout 20 wineserver -w >/dev/null 2>&1
-  fi
-  for pid in "${pids[@]}"; do
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-}
-trap cleanup EXIT
-number=$((200 + $$ % 500))
-while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-  number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -ardelay 5000 -arinterval 5000 \
-  >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$number"
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-
-# shows_first_frame NAME: waits for the game's window (started by the caller) and takes shots of
-# it until one shows the first frame, for at most 20 s; the shots stay in OUT as NAME.png/.ppm.
-shows_first_frame() {
-  local name=$1 window
-  window=$(timeout -k 2 60 xdotool search --sync --onlyvisible --name '^quarvelingdrome$' |
-    head -n 1)
-  [ -n "$window" ] || return 1
-  game_window=$window
-  for _ in $(seq 80); do
-    import -window "$window" "$out/$name.png" 2>/dev/null &&
-      convert "$out/$name.png" -depth 8 "$out/$name.ppm" && first_frame "$out/$name.ppm" &&
-      return 0
-    sleep 0.25
-  done
-  return 1
-}
-
-# exit_code PID: the exit code of PID, or 124 if it still runs after 10 s.
-exit_code() {
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$1" 2>/dev/null && kill -KILL "$1" 2>/dev/null && return 124
-  wait "$1"
+  find_window
+  shot_until "$1" shows_first_frame "$1"
 }
 
 # ---- The installed tree ------------------------------------------------------------------------
@@ -211,21 +157,20 @@ unpacked=$out/deb-root
 dpkg-deb -x "$deb" "$unpacked"
 check "its program's --version says quarvelingdrome $version, the package's version" \
   test "$("$unpacked/usr/games/quarvelingdrome" --version 2>&1)" = "quarvelingdrome $version"
-SDL_AUDIODRIVER=dummy timeout -k 5 120 "$unpacked/usr/games/quarvelingdrome" 2>"$out/deb-game.log" &
-game=$!
-pids+=("$game")
-check "the unpacked package's program shows the first frame under Xvfb" shows_first_frame deb-first
+start_program deb-game.log SDL_AUDIODRIVER=dummy "$unpacked/usr/games/quarvelingdrome"
+game=$program_pid
+check "the unpacked package's program shows the first frame under Xvfb" first_frame deb-first
 
 # How the desktop ties the window to its launcher: the window's class is the desktop entry's
 # StartupWMClass, and the window carries the flyer icon, pixel for pixel the installed one.
-wm_class=$(xprop -id "$game_window" -notype WM_CLASS 2>/dev/null)
+wm_class=$(xprop -id "$window" -notype WM_CLASS 2>/dev/null)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 check "the window's class ($wm_class) is the desktop entry's StartupWMClass, $app_id" \
   test "$startup_class" = "$app_id" -a \
   "$wm_class" = "WM_CLASS = \"$startup_class\", \"$startup_class\""
 # _NET_WM_ICON as numbers: width, height, then one ARGB pixel a number, rows from the top.
 window_icon_matches() {
-  xprop -id "$game_window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$out/window-icon.txt" &&
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$out/window-icon.txt" &&
     python3 - "$out/window-icon.txt" "$out/window-icon.rgba" <<'PYTHON' &&
 import re, sys
 numbers = [int(n) for n in re.findall(r"\d+", open(sys.argv[1]).read().split("=", 1)[1])]
@@ -244,7 +189,7 @@ PYTHON
 check "the window carries the flyer icon, the same pixels as the installed icon of its size" \
   window_icon_matches
 kill -TERM "$game" 2>/dev/null
-exit_code "$game"
+wait_exit "$game"
 check "it ends with exit code 0 on SIGTERM" test $? -eq 0
 check "the package's metadata and changelog tell the releases of CHANGELOG.md, $version newest" \
   "$source_dir/tests/package/release_notes_check.py" "$source_dir/CHANGELOG.md" \
@@ -281,19 +226,13 @@ version_strings=$(strings -el "$folder/quarvelingdrome.exe" | grep -A1 -xE 'File
 check "the program's file properties give version $version" \
   test "$(tr '\n' ' ' <<<"$version_strings")" = "FileVersion $version -- ProductVersion $version "
 
-# A fresh Wine prefix on this display; its background processes write to a log.
-wine_prefix=$out/wineprefix
-export WINEPREFIX=$wine_prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-timeout -k 5 180 wineboot -i </dev/null >"$out/wineboot.log" 2>&1 || fail "wineboot failed"
-timeout 20 wineserver -p 60 </dev/null >>"$out/wineboot.log" 2>&1
-timeout -k 5 60 wine cmd /c exit </dev/null >>"$out/wineboot.log" 2>&1
-timeout -k 5 120 wine "$folder/quarvelingdrome.exe" </dev/null >"$out/wine-game.log" 2>&1 &
-game=$!
-pids+=("$game")
-check "the zip's program shows the first frame under Wine" shows_first_frame wine-first
-xdotool mousemove --window "$game_window" 400 300 key alt+F4 2>/dev/null
-exit_code "$game"
+# A fresh Wine prefix on this display.
+start_wine "$out/wineprefix"
+start_windows_program wine-game.log "$folder/quarvelingdrome.exe"
+game=$program_pid
+check "the zip's program shows the first frame under Wine" first_frame wine-first
+xdotool mousemove --window "$window" 400 300 key alt+F4 2>/dev/null
+wait_exit "$game"
 check "it ends with exit code 0 on Alt+F4" test $? -eq 0
 
 # ---- The web bundle ----------------------------------------------------------------------------
@@ -335,29 +274,22 @@ if not {'192x192', '512x512'} <= sizes:
 PY
 }
 web=$dist/quarvelingdrome-$version-web.zip
-if [ -f "$web" ]; then
-  echo "# $web"
-  entries=$(unzip -Z1 "$web")
-  check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
-    test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
-  check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
-    test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
-  unzip -q "$web" -d "$out/web"
-  check "its LICENSE.txt is LICENSE" \
-    cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
-  check "its page names version $version in its metadata" \
-    grep -qF "<meta name=\"generator\" content=\"quarvelingdrome $version\">" \
-    "$out/web/quarvelingdrome-$version-web/index.html"
-  check "its service worker keeps every file of the page, each with the hash of its bytes" \
-    worker_keeps_the_page "$out/web/quarvelingdrome-$version-web"
-  check "its app manifest names its icons, at 192 and 512 pixels, both in the folder" \
-    manifest_icons_there "$out/web/quarvelingdrome-$version-web"
-else
-  echo "# no web bundle in dist/: scripts/package skipped it (no web preset on this branch)"
-fi
+echo "# $web"
+check "scripts/package made it" test -f "$web"
+entries=$(unzip -Z1 "$web" 2>/dev/null)
+check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
+  test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
+check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
+  test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
+unzip -q "$web" -d "$out/web" 2>/dev/null
+check "its LICENSE.txt is LICENSE" \
+  cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
+check "its page names version $version in its metadata" \
+  grep -qF "<meta name=\"generator\" content=\"quarvelingdrome $version\">" \
+  "$out/web/quarvelingdrome-$version-web/index.html"
+check "its service worker keeps every file of the page, each with the hash of its bytes" \
+  worker_keeps_the_page "$out/web/quarvelingdrome-$version-web"
+check "its app manifest names its icons, at 192 and 512 pixels, both in the folder" \
+  manifest_icons_there "$out/web/quarvelingdrome-$version-web"
 
-if [ "$failures" -gt 0 ]; then
-  echo "packages: $failures check(s) failed; artifacts in $out"
-  exit 1
-fi
-echo "packages: all checks passed; artifacts in $out"
+finish

@@ -4,8 +4,10 @@
 // files in res/; the frames are the Linux program's, drawn natively by
 // quarvelingdrome_web_scene_frames.
 //
-// Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR
+// Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR SHOT_PROBE
 //   WEB_BUILD_DIR holds site/ (the page) and scenes/ (the test-only scene page).
+//   SHOT_PROBE    the judge of the real programs' shots (tests/e2e/shot_probe.cpp), which says the
+//                 game's places and sizes as its headers have them.
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
@@ -16,30 +18,38 @@ import puppeteer from 'puppeteer-core';
 
 import {serveFiles, startServer} from './static_server.mjs';
 
-const [webDir, framesDir, resDir] = process.argv.slice(2).map((p) => path.resolve(p));
-if (!resDir) {
-  console.error('usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR');
+const [webDir, framesDir, resDir, probe] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!probe) {
+  console.error('usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR SHOT_PROBE');
   process.exit(2);
 }
 
-const W = 800;
-const H = 600;
-const kNoseX = 118;     // bullets leave the flyer here, relative to its corner
-const kNoseY = 20;
-const kDrawAbove = 10;  // a bullet's picture stands this far above its y
-const kLimitLow = -20;  // the flyer's smallest x and y
-// The score label: 24 characters of 8 x 16 pixels, centred on x = 400, its top at y = 10.
-const kScoreBox = {x: 304, y: 10, w: 192, h: 16};
+// The game's places and sizes, from its own headers: NAME=VALUE lines.
+const game = Object.fromEntries(execFileSync(probe, ['constants'], {encoding: 'utf8'})
+    .trim().split('\n').map((line) => line.split('='))
+    .map(([name, value]) => [name, /^-?\d+$/.test(value) ? Number(value) : value.replace(/'/g, '')]));
+const W = game.kSceneWidth;
+const H = game.kSceneHeight;
+const kNoseX = game.kFlyerNoseX;        // bullets leave the flyer here, relative to its corner
+const kNoseY = game.kFlyerNoseY;
+const kDrawAbove = game.kBulletDrawAbove;  // a bullet's picture stands this far above its y
+const kBulletStep = game.kBulletStep;   // a bullet's flight a frame
+const kLimitLow = game.kFlyerLowLimit;  // the flyer's smallest x and y
+const kStep = game.kFlyerStep;          // the flyer's move a controls tick
+// The score label's box: "Your Point  : " and the score, centred at the top.
+const kScoreBox = {x: game.kScoreLabelLeft, y: game.kScoreLabelTop, w: game.kScoreLabelWidth,
+  h: game.kScoreLabelHeight};
 
 // ---- Checks -----------------------------------------------------------------------------------
+// Tallied as tests/checks.sh tallies the scripts' checks: one "ok" or "FAIL" line a check.
 let failures = 0;
 async function check(name, body) {
   try {
     await body();
-    console.log(`ok   ${name}`);
+    console.log(`ok   - ${name}`);
   } catch (error) {
     failures++;
-    console.log(`FAIL ${name}: ${error.message}`);
+    console.log(`FAIL - ${name}: ${error.message}`);
   }
 }
 function expect(condition, message) {
@@ -358,16 +368,17 @@ try {
       for (let i = 1; i < seen.length; i++) {
         if (seen[i].frame !== seen[i - 1].frame + 1) continue;
         const step = seen[i].x - seen[i - 1].x;
-        expect(step === 0 || step === 10,
+        expect(step === 0 || step === kStep,
           `a frame moved the flyer by ${step} px: ${JSON.stringify(seen.slice(i - 3, i + 2))}`);
       }
       expect(xs[xs.length - 1] - xs[0] >= 90, `the flyer went from ${xs[0]} only to ${xs.pop()}`);
-      expect(xs.every((x) => x % 10 === 0), `off the 10 px grid: ${xs}`);
+      expect(xs.every((x) => x % kStep === 0), `off the ${kStep} px grid: ${xs}`);
       // Up and left together until it stands at its lowest x and y.
       const corner = await hold(['ArrowUp', 'ArrowLeft'],
         (b) => flyerAt(b, kLimitLow, kLimitLow));
       const last = corner[corner.length - 1];
-      await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));  // ticks go on
+      const cornerFrames = await frameCount(page);  // ticks go on
+      await waitFor('ten frames', async () => (await frameCount(page)) > cornerFrames + 10);
       const now = {top: 0, rows: H, bytes: await canvasBytes(page)};
       expect(flyerAt(last, kLimitLow, kLimitLow) && flyerAt(now, kLimitLow, kLimitLow),
         'the flyer went past its limits');
@@ -378,7 +389,7 @@ try {
   async function locate(p = page) {
     return waitFor('the flyer', async () => {
       const band = {top: 0, rows: H, bytes: await canvasBytes(p)};
-      for (let y = kLimitLow; y <= 540; y += 10) {
+      for (let y = kLimitLow; y <= 540; y += kStep) {
         const xs = xsOn(band, y);
         if (xs.length) return {x: xs[0], y};
       }
@@ -443,7 +454,9 @@ try {
     // shot is hidden or spent on one.
     await bringFlyerTo(140, 170);
     shotRow = flyer.y + kNoseY - kDrawAbove;
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 1500)));  // old shots fly off
+    await keepBands(page, shotRow, bullet.height);  // the old shots fly off first
+    await waitFor('no bullet on the row', async () =>
+      (await takeBands(page)).some((k) => findPicture(k, bullet, shotRow).length === 0));
     const alt = await shotsAfter(async () => {
       await page.keyboard.down('Alt');
       await page.keyboard.press('Space');
@@ -453,7 +466,7 @@ try {
     const shot = await shotsAfter(() => page.keyboard.down('Space'));
     expect(shot[0].length === 1 && shot[0][0] === flyer.x + kNoseX,
       `first frame after the key: bullets at ${shot[0]}, not at the nose ${flyer.x + kNoseX}`);
-    expect(shot[1].length === 1 && shot[1][0] === flyer.x + kNoseX + 20,
+    expect(shot[1].length === 1 && shot[1][0] === flyer.x + kNoseX + kBulletStep,
       `second frame: bullets at ${shot[1]}`);
     // A second key-down while the key is held is an auto-repeat: it fires too.
     const repeat = await shotsAfter(() => page.keyboard.down('Space'));
@@ -587,7 +600,7 @@ try {
     for (let i = 1; i < seen.length; i++) {
       if (seen[i].frame !== seen[i - 1].frame + 1) continue;
       const step = seen[i].x - seen[i - 1].x;
-      expect(step === 0 || step === 10, `a frame moved the flyer by ${step} px`);
+      expect(step === 0 || step === kStep, `a frame moved the flyer by ${step} px`);
     }
     const went = seen[seen.length - 1].x - seen[0].x;
     expect(went >= least, `the flyer went only ${went} px`);

@@ -1,4 +1,4 @@
-// A measurement, not a test (scripts/bench-web --page runs it): how fast the page opens and how
+// A measurement, not a test (bench/web_speed.sh --page runs it): how fast the page opens and how
 // smoothly it takes its first input, in Debian's headless Chromium.
 //   download      the bytes the page fetches up to its first frame, raw and as a host that gzips
 //                 sends them.
@@ -8,6 +8,9 @@
 //                 in a fresh browser (served locally), as when a browser is opened on the page.
 //                 Beside it, the same for a page that only puts a picture on a canvas from an
 //                 inline script (peer.html): what the browser and the machine's load take alone.
+//                 And offline, from the service worker's cache: a fresh context visits the page
+//                 once, until its service worker controls it, then opens it in a new tab with the
+//                 network off, as the installed game opens with no network.
 //   first input   the longest gap between frames from 0.5 s before to 1.5 s after the first key,
 //                 touch or click of a fresh browser (the sound starts on it), beside the longest
 //                 in the 1.5 s before it (the game paints on its 30 ms and 50 ms ticks, so about
@@ -19,6 +22,7 @@
 // and says each figure of the page as a ratio to the earlier one's.
 //
 // Usage: node page_speed.mjs SITE_DIR [RUNS] [EARLIER_SITE_DIR]
+import {existsSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -73,6 +77,32 @@ async function firstFrame(browser, port, link, file = '') {
     await page.goto(`http://127.0.0.1:${port}/${file}`);
     await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
     return {seconds: await firstFrameSeconds(page), bytes: await fetchedBytes(page)};
+  } finally {
+    await context.close();
+  }
+}
+
+// Seconds to the first frame offline, from the service worker's cache: one fresh context of
+// `browser` each, visited once online first.
+async function firstFrameOffline(browser, port) {
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    await visit.goto(`http://127.0.0.1:${port}/`);
+    await visit.waitForFunction(() => navigator.serviceWorker.controller !== null,
+      {timeout: 120000});
+    await visit.close();
+    const page = await context.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {offline: true, latency: 0,
+      downloadThroughput: -1, uploadThroughput: -1});
+    await page.evaluateOnNewDocument(noteFrames);
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
+    const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+    if (!controlled) throw new Error('the page opened offline without its service worker');
+    return await firstFrameSeconds(page);
   } finally {
     await context.close();
   }
@@ -172,6 +202,7 @@ function report(what, key, digits, unit, pick = (x) => x) {
   }
 }
 
+const kept = pages.filter((page) => existsSync(path.join(page.dir, 'service-worker.js')));
 try {
   for (const page of pages) console.log(`${page.name}: ${page.dir}`);
   const browser = await launch();
@@ -185,6 +216,13 @@ try {
       return firstFrame(browser, page.local.port, false);
     });
     await inTurn('linkRuns', runs, (page) => firstFrame(browser, page.zipped.port, true));
+    // Only pages that have a service worker (an earlier build may not).
+    for (const page of kept) page.offlineRuns = [];
+    for (let run = 0; run < runs; run++) {
+      for (const page of kept) {
+        page.offlineRuns.push(await firstFrameOffline(browser, page.local.port));
+      }
+    }
   } finally {
     await browser.close();
   }
@@ -197,6 +235,10 @@ try {
   console.log(`first frame, served locally, ${bare.name} (the browser and the load alone): ` +
     range(bare.localRuns.map((r) => r.seconds), 2, 's'));
   report('first frame, 10 Mbit/s 40 ms link, gzip', 'linkRuns', 2, 's', (r) => r.seconds);
+  for (const page of kept) {
+    console.log(`first frame offline, from the service worker's cache, ` +
+      `${pages.length > 1 ? `${page.name}: ` : ''}${range(page.offlineRuns, 2, 's')}`);
+  }
   const inputRuns = Math.min(runs, 3);
   for (const kind of ['key', 'click', 'touch']) {
     await inTurn(kind, inputRuns, (page) => firstInput(page.local.port, kind));

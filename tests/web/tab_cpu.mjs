@@ -1,4 +1,4 @@
-// A measurement, not a test (scripts/bench-web --tab-cpu runs it): the CPU that Debian's headless
+// A measurement, not a test (bench/web_speed.sh --tab-cpu runs it): the CPU that Debian's headless
 // Chromium spends on the game's page while it is played with its sound on, against a peer page
 // that only puts an 800 x 600 picture on a canvas at the game's paint rate. Browsers run side by
 // side, each with one page: the game, the peer, an idle page (what a browser costs doing
@@ -9,6 +9,11 @@
 // system time of all its processes from /proc. Each run is played twice: with shots, which hit
 // now and then and sound, and quietly with the arrows alone, when no cue plays and the sound
 // should cost nothing. The ratios are printed for each run and as a median with their range.
+//
+// With QUARVELINGDROME_FIT=WIDTHxHEIGHT (e.g. 1920x1080) it measures what scaling the scene to a
+// big window costs instead: the game and the peer each at 1:1 (a window of 800 x 600) and fitted
+// to a window of that size (the peer's canvas scaled as the game's page scales its scene), beside
+// the idle page, all side by side.
 //
 // Usage: node tab_cpu.mjs WEB_BUILD_DIR [SECONDS_A_RUN] [RUNS] [WARM_UP_SECONDS]
 //                        [EARLIER_WEB_BUILD_DIR]
@@ -26,6 +31,7 @@ const seconds = Number(process.argv[3] ?? 20);
 const runs = Number(process.argv[4] ?? 4);
 const warmUp = Number(process.argv[5] ?? 3);
 const earlierDir = process.argv[6] && path.resolve(process.argv[6]);
+const fit = /^(\d+)x(\d+)$/.exec(process.env.QUARVELINGDROME_FIT ?? '');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ticksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times on Linux
 
@@ -63,11 +69,11 @@ function treeCpuSeconds(pid) {
 }
 
 // One browser with one page at `url`, its paints counted; without Web Audio if `silent`.
-async function open({url, silent = false}) {
+async function open({url, silent = false, viewport = {width: 840, height: 720}}) {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new',
     args: ['--no-sandbox', '--disable-gpu']});
   const page = await browser.newPage();
-  await page.setViewport({width: 840, height: 720});
+  await page.setViewport(viewport);
   if (silent) {
     await page.evaluateOnNewDocument(() => {
       delete window.AudioContext;
@@ -112,17 +118,33 @@ const {server, port} = await startServer(root);
 const base = `http://127.0.0.1:${port}`;
 const wanted = [
   {name: 'game', url: `${base}/site/`, game: true},
-  {name: 'peer', url: `${base}/peer.html`},
+  {name: 'peer', url: `${base}/peer.html`, peer: true},
   {name: 'idle', url: 'about:blank'},
-  {name: 'silent', url: `${base}/site/`, silent: true, game: true},
 ];
-if (earlierDir) wanted.push({name: 'earlier', url: `${base}/earlier/`, game: true});
+// The ratios printed, each a name over a name.
+const ratios = [['game', 'peer']];
+if (fit) {
+  const oneToOne = {width: 800, height: 600};
+  const big = {width: Number(fit[1]), height: Number(fit[2])};
+  wanted[0].viewport = wanted[1].viewport = oneToOne;
+  wanted.push({name: 'game fitted', url: `${base}/site/`, game: true, viewport: big},
+    {name: 'peer fitted', url: `${base}/peer.html?fit`, peer: true, viewport: big});
+  ratios.push(['game fitted', 'peer fitted'], ['game fitted', 'game'], ['peer fitted', 'peer']);
+} else {
+  wanted.push({name: 'silent', url: `${base}/site/`, silent: true, game: true});
+  ratios.push(['game', 'silent']);
+  if (earlierDir) {
+    wanted.push({name: 'earlier', url: `${base}/earlier/`, game: true});
+    ratios.push(['earlier', 'peer'], ['game', 'earlier'], ['earlier', 'silent']);
+  }
+}
 const tabs = [];
 try {
   for (const opened of await Promise.all(wanted.map(open))) tabs.push(opened);
   wanted.forEach((want, n) => Object.assign(tabs[n], want));
   const byName = Object.fromEntries(tabs.map((tab) => [tab.name, tab]));
-  const {game, peer} = byName;
+  const {game} = byName;
+  const peers = tabs.filter((tab) => tab.peer);
   const pages = tabs.map((tab) => tab.page);
   for (const tab of tabs.filter((t) => t.game)) {
     await tab.page.waitForFunction(() => window.__paints > 0, {timeout: 120000});
@@ -132,13 +154,11 @@ try {
   const warmStart = Date.now();
   await play(pages, warmUp * 1000);
   const rate = ((await paints(game)) - warmPaints) / ((Date.now() - warmStart) / 1000);
-  await peer.page.evaluate((fps) => window.setRate(fps), rate);
+  for (const peer of peers) await peer.page.evaluate((fps) => window.setRate(fps), rate);
+  if (fit) console.log(`the game and the peer at 1:1 (800 x 600) and fitted to ${fit[0]}`);
   console.log(`warm-up ${warmUp} s: the game paints ${rate.toFixed(1)} frames a second; ` +
     'the peer now does too');
 
-  // The ratios printed, each a name over a name.
-  const ratios = [['game', 'peer'], ['game', 'silent']];
-  if (earlierDir) ratios.push(['earlier', 'peer'], ['game', 'earlier'], ['earlier', 'silent']);
   const results = {played: {}, quiet: {}};
   const painters = tabs.filter((tab) => tab.name !== 'idle');
   async function measure(quiet) {
@@ -152,7 +172,8 @@ try {
       percent[tab.name] = (100 * (treeCpuSeconds(tab.pid) - cpu0[n])) / wall;
     });
     const fps = (await Promise.all(painters.map(paints))).map((n, k) => (n - paints0[k]) / wall);
-    await peer.page.evaluate((f) => window.setRate(f), fps[0]);  // the peer keeps up with the game
+    // The peers keep up with the game.
+    for (const peer of peers) await peer.page.evaluate((f) => window.setRate(f), fps[0]);
     const kind = quiet ? 'quiet' : 'played';
     const seen = results[kind];
     for (const [a, b] of ratios) (seen[`${a} / ${b}`] ??= []).push(percent[a] / percent[b]);
