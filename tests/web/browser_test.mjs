@@ -517,19 +517,23 @@ try {
   });
 
   await check('a hidden tab paints nothing while the scroll goes on', async () => {
-    // How far the background has scrolled: the sky's top row, right of the label, is the
-    // picture's top row shifted left by the scroll and wrapped round.
+    // How far the background has scrolled: the sky's top rows, right of the label, are the
+    // picture's top rows shifted left by the scroll and wrapped round. The top row alone has few
+    // colours and fits several scrolls; its top four rows, every pixel of them, fit only one.
     const sky = readBitmap('background.bmp');
+    const kSkyRows = 4;
     const scrolled = (bytes) => {
       for (let shift = 0; shift < W; shift++) {
         let same = true;
-        for (let x = 520; x < 800 && same; x += 7) {
-          const want = sky.at((x + shift) % W, 0);
-          same = [0, 1, 2].every((c) => bytes[x * 4 + c] === want[c]);
+        for (let y = 0; y < kSkyRows && same; y++) {
+          for (let x = 520; x < 800 && same; x++) {
+            const want = sky.at((x + shift) % W, y);
+            same = [0, 1, 2].every((c) => bytes[(y * W + x) * 4 + c] === want[c]);
+          }
         }
         if (same) return shift;
       }
-      throw new Error('the top row is not the sky picture');
+      throw new Error('the top rows are not the sky picture');
     };
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', {value: h, configurable: true});
