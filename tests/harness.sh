@@ -223,32 +223,37 @@ run_for() {
 # flyer_y NAME: the flyer's y in shot NAME, or nothing.
 flyer_y() { find_in "$1" "$kFlyerPictures" | awk 'NR == 1 {print $2}'; }
 
-# nudge_to_shooting_row NAME: nudges the flyer, on looks (shots NAME) at the stopped game, to y 20
-# to 40: below the score label (where a bullet from the top row would hide) and still on the
-# row-20 enemy's row. A nudge that moved nothing (a busy machine gave the game no tick) is tried
-# twice as long. Sets flyer_at_y.
+# nudge_to_shooting_row NAME: nudges the flyer, on looks (shots NAME) at the stopped game, to where
+# its bullets (drawn kBulletDrawAbove above their y, which is kFlyerNoseY below the flyer's) pass
+# below the score label, where a bullet from the top row would hide, and still strike the first
+# enemy's row: y from shooting_row_low to shooting_row_high. A nudge that moved nothing (a busy
+# machine gave the game no tick) is tried twice as long. Sets flyer_at_y.
 nudge_to_shooting_row() {
-  local name=$1 last_y="" nudge=0.03 nudges key
+  local name=$1 last_y="" nudge=0.03 nudges key enemy_row
+  read -r enemy_row _ <<<"$kEnemyRows"
+  shooting_row_low=$((kScoreLabelTop + kScoreLabelHeight - kFlyerNoseY + kBulletDrawAbove))
+  shooting_row_high=$((enemy_row + kFlyerNoseY))
   flyer_at_y=""
   pause
   for ((nudges = 0; nudges < 60; nudges++)); do
     shot "$name" || continue
     flyer_at_y=$(flyer_y "$name")
-    [ -n "$flyer_at_y" ] && [ "$flyer_at_y" -ge 20 ] && [ "$flyer_at_y" -le 40 ] && break
+    [ -n "$flyer_at_y" ] && [ "$flyer_at_y" -ge "$shooting_row_low" ] &&
+      [ "$flyer_at_y" -le "$shooting_row_high" ] && break
     if [ "$flyer_at_y" = "$last_y" ]; then
       nudge=$(awk -v n="$nudge" 'BEGIN { print (n < 0.5 ? 2 * n : n) }')
     else
       nudge=0.03
     fi
     last_y=$flyer_at_y
-    if [ "${flyer_at_y:-0}" -lt 20 ]; then key=Down; else key=Up; fi
+    if [ "${flyer_at_y:-0}" -lt "$shooting_row_low" ]; then key=Down; else key=Up; fi
     xdotool keydown "$key"
     run_for "$nudge"
     xdotool keyup "$key"
     run_for 0.03
   done
   resume
-  [ "${flyer_at_y:-0}" -ge 20 ] && [ "${flyer_at_y:-0}" -le 40 ]
+  [ "${flyer_at_y:-0}" -ge "$shooting_row_low" ] && [ "${flyer_at_y:-0}" -le "$shooting_row_high" ]
 }
 
 # single_bullets_to_300 NAME: from the shooting row, one bullet at a time until the score reads

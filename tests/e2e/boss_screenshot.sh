@@ -26,8 +26,8 @@ start_program game.log SDL_AUDIODRIVER=dummy "$game"
 find_window
 xdotool windowmove "$window" 0 0 mousemove --window "$window" 400 300
 shot_until start eval '[ -n "$(flyer_y start)" ]' || give_up "the game shows its first frame"
-nudge_to_shooting_row aim || give_up "the flyer reaches the first enemy's row (y ${flyer_at_y:-unseen})"
-single_bullets_to_300 aim || give_up "single bullets take the score to exactly 300 (it reads $score)"
+nudge_to_shooting_row aim || give_up "the flyer reaches the shooting row (y ${flyer_at_y:-unseen})"
+single_bullets_to_300 aim || give_up "single bullets take the score to 300 (it reads $score)"
 echo "score 300 reached: the boss is coming"
 
 xdotool keydown Down keydown space

@@ -51,49 +51,17 @@ step() {
   done
   check "$what" test "$held" -eq 0
 }
-flyer_y() { find_in step "$flyer" | awk 'NR == 1 {print $2}'; }
 boss_at() { find_in step "$boss" | head -n 1; }
-
-# pause, resume: the game stopped between a look and the keys that answer it, so that what the
-# look showed is still true when they arrive; `run_for SECONDS` lets it play that long.
-pause() { kill -STOP "$window_pid" 2>/dev/null; }
-resume() { kill -CONT "$window_pid" 2>/dev/null; }
-run_for() {
-  resume
-  sleep "$1"
-  pause
-}
 bullet_shows() { "$probe" find "$out/step.xwd" "$IDB_BULLET" >/dev/null; }
 
-# 1. The flyer nudged, on looks at the stopped game, to where its bullets (drawn kBulletDrawAbove
-# above their y, which is kFlyerNoseY below the flyer's) pass below the score label, where a bullet
-# from the top row would hide, and still strike the first enemy's row. A nudge that moved nothing
-# (a busy machine gave the game no tick) is tried twice as long.
-read -r enemy_row _ <<<"$kEnemyRows"
-low=$((kScoreLabelTop + kScoreLabelHeight - kFlyerNoseY + kBulletDrawAbove))
-high=$((enemy_row + kFlyerNoseY))
+# 1. The flyer nudged, on looks at the stopped game, to where its bullets pass below the score
+# label and still strike the first enemy's row (tests/harness.sh).
 step "the game shows its first frames" eval '[ -n "$(find_in step "$flyer")" ]'
-y="" last_y="" nudge=0.03
-pause
-for ((nudges = 0; nudges < 60; nudges++)); do
-  shot step || continue
-  y=$(flyer_y)
-  [ -n "$y" ] && [ "$y" -ge "$low" ] && [ "$y" -le "$high" ] && break
-  if [ "$y" = "$last_y" ]; then
-    nudge=$(awk -v n="$nudge" 'BEGIN { print (n < 0.5 ? 2 * n : n) }')
-  else
-    nudge=0.03
-  fi
-  last_y=$y
-  if [ "${y:-0}" -lt "$low" ]; then key=Down; else key=Up; fi
-  xdotool keydown "$key"
-  run_for "$nudge"
-  xdotool keyup "$key"
-  run_for 0.03
-done
-resume
-check "the flyer is nudged onto the shooting row ($low to $high: y ${y:-unseen})" \
-  test "${y:-0}" -ge "$low" -a "${y:-0}" -le "$high"
+nudge_to_shooting_row step
+nudged=$?
+row="$shooting_row_low to $shooting_row_high"
+check "the flyer is nudged onto the shooting row, y $row (y ${flyer_at_y:-unseen})" \
+  test "$nudged" -eq 0
 
 # 2. A burst of fifteen shots, then Left held until the flyer moves: the keys arrive in order, so
 # by then every shot of the burst has been fired (and the flyer stops at x kFlyerLowLimit, its
@@ -113,34 +81,17 @@ burst=$(score_in step)
 check "a burst of fifteen shots scores 10 to 150 (it reads ${burst:-nothing})" \
   test "${burst:-0}" -ge 10 -a "${burst:-0}" -le 150
 
-# 3. One bullet at a time to exactly 300: a shot is fired only when the game, stopped, shows no
-# bullet and the last shot has scored or has been seen in flight and is gone. Two hits in one frame
-# would step over 300, and then no boss comes. About twenty bullets' flights, each under a second
-# of game time: the longest stretch of the run, so a longer limit.
-score=${burst:-0} fired=0 seen=0 fired_at=0
-deadline=$((SECONDS + 3 * kWaitSeconds))
-pause
-while alive && [ "$SECONDS" -lt "$deadline" ]; do
-  shot step || { run_for 0.1; continue; }
-  score=$(score_in step)
-  score=${score:-0}
-  [ "$score" -ge 300 ] && break
-  if bullet_shows; then
-    seen=1
-  elif [ "$fired" -eq 0 ] || [ "$score" -gt "$fired_at" ] || [ "$seen" -eq 1 ]; then
-    xdotool key space
-    fired=1 seen=0 fired_at=$score
-  fi
-  run_for 0.3
-done
-resume
+# 3. One bullet at a time to exactly 300, on looks at the stopped game (tests/harness.sh): two hits
+# in one frame would step over 300, and then no boss comes.
+single_bullets_to_300 step
+reached=$?
 check "single bullets take the score to exactly 300 (it reads $score; 310 once the boss came)" \
-  test "$score" -eq 300 -o "$score" -eq 310
+  test "$reached" -eq 0
 
 # 4. The boss: it slides in; the flyer dives towards its row and fires a stream at it.
 step "the boss comes on stage" eval '[ -n "$(boss_at)" ]'
 xdotool keydown Down keydown space
-step "held Down takes the flyer down towards the boss's row" eval '[ "$(flyer_y)" -ge 160 ] 2>/dev/null'
+step "held Down takes the flyer down towards the boss's row" eval '[ "$(flyer_y step)" -ge 160 ] 2>/dev/null'
 xdotool keyup Down
 step "the boss rages (the rage cycle's thread)" eval '[ -n "$(find_in step "$IDB_BOSS_RAGE")" ]'
 step "the rage ends: the boss is calm again" eval '[ -n "$(find_in step "$IDB_BOSS,$IDB_BOSS_HIT")" ]'
