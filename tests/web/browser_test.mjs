@@ -517,19 +517,23 @@ try {
   });
 
   await check('a hidden tab paints nothing while the scroll goes on', async () => {
-    // How far the background has scrolled: the sky's top row, right of the label, is the
-    // picture's top row shifted left by the scroll and wrapped round.
+    // How far the background has scrolled: the sky's top rows, right of the label, are the
+    // picture's top rows shifted left by the scroll and wrapped round. The top row alone has few
+    // colours and fits several scrolls; its top four rows, every pixel of them, fit only one.
     const sky = readBitmap('background.bmp');
+    const kSkyRows = 4;
     const scrolled = (bytes) => {
       for (let shift = 0; shift < W; shift++) {
         let same = true;
-        for (let x = 520; x < 800 && same; x += 7) {
-          const want = sky.at((x + shift) % W, 0);
-          same = [0, 1, 2].every((c) => bytes[x * 4 + c] === want[c]);
+        for (let y = 0; y < kSkyRows && same; y++) {
+          for (let x = 520; x < 800 && same; x++) {
+            const want = sky.at((x + shift) % W, y);
+            same = [0, 1, 2].every((c) => bytes[(y * W + x) * 4 + c] === want[c]);
+          }
         }
         if (same) return shift;
       }
-      throw new Error('the top row is not the sky picture');
+      throw new Error('the top rows are not the sky picture');
     };
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', {value: h, configurable: true});
@@ -724,7 +728,8 @@ try {
   });
 
   await check('touch: the controls come with the first touch; a held direction moves the flyer ' +
-      '10 px a controls tick; fire while steering; sliding off or a lost touch lets go', async () => {
+      '10 px a controls tick; fire while steering; sliding off, a lost touch or a hidden page ' +
+      'lets go', async () => {
     const p = await openGame({width: 1280, height: 720, hasTouch: true});
     const cdp = await p.createCDPSession();
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
@@ -773,6 +778,25 @@ try {
     expect((await p.evaluate(() => window.__arrows.join())) === '0,0,0,0',
       'the arrow stays held off the d-pad');
     await expectStill(p, 'a finger off the d-pad');
+    await touch('touchEnd', []);
+
+    // A finger on the d-pad and the fire button while the page is hidden (another app in front):
+    // everything lets go, and stays let go when the page shows again under the same fingers.
+    await touch('touchStart', [[4, ...right], [5, fire.x, fire.y]]);
+    await waitFor('the right arrow and fire', async () =>
+      (await p.evaluate(() => window.__arrows.join())) === '0,0,0,1');
+    const showPage = (shown) => p.evaluate((visible) => {
+      Object.defineProperty(document, 'hidden', {value: !visible, configurable: true});
+      Object.defineProperty(document, 'visibilityState',
+        {value: visible ? 'visible' : 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, shown);
+    await showPage(false);
+    expect((await p.evaluate(() => window.__arrows.join())) === '0,0,0,0',
+      'a hidden page left an arrow held');
+    await showPage(true);
+    await expectStill(p, 'after the page was hidden');
+    await expectNoMoreShots(p, 'after the page was hidden');
     await touch('touchEnd', []);
     await p.close();
   });

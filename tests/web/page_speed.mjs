@@ -14,7 +14,8 @@
 //   first input   the longest gap between frames from 0.5 s before to 1.5 s after the first key,
 //                 touch or click of a fresh browser (the sound starts on it), beside the longest
 //                 in the 1.5 s before it (the game paints on its 30 ms and 50 ms ticks, so about
-//                 30 ms is the longest gap of a page that never stalls).
+//                 30 ms is the longest gap of a page that never stalls), and the longest in the
+//                 1.5 s after the first frame.
 //   paint turn    the main-thread time of a turn of the game that paints, while played.
 // Each is given as its median and range over the runs. Given a second page (an earlier build),
 // every measurement takes the two pages in turn, in the same run, the order swapped every run,
@@ -130,8 +131,10 @@ async function firstInput(port, kind) {
       for (let i = 1; i < within.length; i++) gap = Math.max(gap, within[i] - within[i - 1]);
       return gap;
     };
-    // The same span just before, with no input, says what the machine's load alone does.
-    return {gap: longestGap(at - 500, at + 1500), calm: longestGap(at - 1500, at), first};
+    // The same span just before, with no input, says what the machine's load alone does; the
+    // page's first 1.5 s, what comes after the first frame (the sound made, the offline copy).
+    return {gap: longestGap(at - 500, at + 1500), calm: longestGap(at - 1500, at), first,
+      opening: longestGap(times[0], times[0] + 1500)};
   } finally {
     await browser.close();
   }
@@ -244,6 +247,8 @@ try {
   }
   for (const page of pages) page.fresh = ['key', 'click', 'touch'].flatMap((kind) => page[kind]);
   report('first frame in a fresh browser, served locally', 'fresh', 2, 's', (r) => r.first);
+  report('longest frame gap in the 1.5 s after the first frame, fresh browser', 'fresh', 0, 'ms',
+    (r) => r.opening);
   await inTurn('turns', inputRuns, (page) => paintTurn(page.local.port));
   report('a painting turn of the game (mean over 10 s of play), main-thread time', 'turns', 0,
     'µs');

@@ -42,13 +42,22 @@ enum PageArrow : int { kArrowUp = 0, kArrowDown = 1, kArrowLeft = 2, kArrowRight
 // page.js's loop, started once the game window exists.
 EM_JS(void, StartPageLoop, (), { Module.page.start(); });
 
+// When the loop next has work, without taking a step (a step would run a due tick before the page
+// had its input): now for a repaint asked for meanwhile, else when the next timer is due.
+uint64_t NextLoopWork(const GameLoop& loop, uint64_t now) {
+  if (loop.pump.paintPending) return now;
+  if (!loop.pump.timersSet) return UINT64_MAX;
+  return std::min(loop.pump.controlsDue, loop.pump.scrollDue);
+}
+
 }  // namespace
 
 extern "C" {
 
-// Due routines, then one step of the game loop: a paint, a tick, or the time to wait. After a
-// paint or a tick the next turn comes right away, once the page has had its input, so that input
-// waiting behind a tick comes ahead of the paint it asked for, as in a window's queue.
+// Due routines, then one step of the game loop: a paint, a tick, or the time to wait. After a tick
+// the next turn comes right away, once the page has had its input, so that input waiting behind a
+// tick comes ahead of the paint it asked for, as in a window's queue; after a paint it comes when
+// the next tick or routine is due, at once if one already is.
 EMSCRIPTEN_KEEPALIVE void web_turn() {
   RunDueRoutines(PageNowMs());
   const uint64_t now = PageNowMs();
@@ -61,7 +70,9 @@ EMSCRIPTEN_KEEPALIVE void web_turn() {
     PaintGameFrame(gameLoop, backBuffer);
     ShowFrame(backBuffer);
     RunDueRoutines(PageNowMs());
-    nextTurnAt = 0;
+    // A paint is mostly followed by a wait: set it now, rather than with one more turn (a timer
+    // less for every frame).
+    nextTurnAt = std::min(NextLoopWork(gameLoop, PageNowMs()), NextRoutineDue());
     return;
   }
   nextTurnAt = std::min(step.waitUntil, NextRoutineDue());
