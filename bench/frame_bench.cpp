@@ -190,9 +190,10 @@ bool FramesAgree(const SdlPictures& pictures, int32_t scroll, const char* what) 
     const auto* line = reinterpret_cast<const Uint32*>(
         static_cast<unsigned char*>(gTarget->pixels) + static_cast<size_t>(y) * gTarget->pitch);
     for (int32_t x = 0; x < kSceneWidth; ++x) {
-      if ((line[x] & 0xFFFFFF) != CanvasPixel(gCanvas, x, y)) {
+      const Pixel soft = gBackBuffer[static_cast<size_t>(y) * kSceneWidth + x];
+      if ((line[x] & 0xFFFFFF) != soft) {
         std::fprintf(stderr, "%s, scroll %d: pixel (%d, %d) is %06X on the canvas, %06X by SDL\n",
-                     what, scroll, x, y, CanvasPixel(gCanvas, x, y), line[x] & 0xFFFFFF);
+                     what, scroll, x, y, soft, line[x] & 0xFFFFFF);
         agree = false;
         break;
       }

@@ -373,7 +373,7 @@ TEST_F(BossTest, DrawsItselfAndItsHitPointsAndKeepsTheDrawnSize) {
     world->boss.hitPoints = c.hitPoints;
     Store(world->boss.sprite, c.sprite);
     Store(world->boss.direction, 1);  // holdFrames 0: the boss stands still anyway
-    RenderFrame(*world, c.pictures.Table(), *frame);
+    PaintWorldFrame(*world, c.pictures.Table(), *frame);
     EXPECT_TRUE(LabelShows(*frame, c.label, c.x + 90, c.y - 20));
     EXPECT_EQ(world->boss.width, c.width);
     EXPECT_EQ(world->boss.height, c.height);

@@ -23,7 +23,7 @@ class SoftCanvasTest : public ::testing::Test {
   void TearDown() override {
     if (canvas->pixels) ReleaseFrameCanvas(*canvas);
   }
-  Pixel At(int32_t x, int32_t y) const { return CanvasPixel(*canvas, x, y); }
+  Pixel At(int32_t x, int32_t y) const { return (*back)[static_cast<size_t>(y) * 800 + x]; }
   void Fill(Pixel colour) { std::fill(canvas->pixels, canvas->pixels + 800 * 600, colour); }
   int CountPixels(Pixel colour) const {
     return static_cast<int>(std::count(canvas->pixels, canvas->pixels + 800 * 600, colour));
@@ -152,8 +152,8 @@ TEST_F(SoftCanvasTest, PresentCopiesTheFrameToTheTargetOriginAndClips) {
   Open();
   DrawBackground(*canvas, -3);
   std::vector<Pixel> small(300 * 200, 1), large(900 * 700, 1);
-  Present(*canvas, {small.data(), 300, 300, 200});
-  Present(*canvas, {large.data(), 900, 900, 700});
+  Present(*back, {small.data(), 300, 300, 200});
+  Present(*back, {large.data(), 900, 900, 700});
   EXPECT_EQ(small[0], At(0, 0));
   EXPECT_EQ(small[199 * 300 + 299], At(299, 199));
   EXPECT_EQ(large[599 * 900 + 799], At(799, 599));

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "crosscheck/scenes.h"
-#include "game/frame.h"
-#include "shell/soft/soft_canvas.h"
+#include "shell/pump/game_loop.h"
 
 namespace {
 
@@ -38,10 +37,7 @@ double Round(GameWorld& world, BackBuffer& frame, bool paint, uint32_t& sink) {
   for (int i = 0; i < kFramesARound; ++i) {
     BuildScene(BusyScene(), world);
     if (!paint) continue;
-    FrameCanvas canvas;
-    OpenFrameCanvas(canvas, kGameResources, frame);
-    RunFrame(world, canvas);
-    ReleaseFrameCanvas(canvas);
+    PaintWorldFrame(world, kGameResources, frame);
     sink += frame[static_cast<size_t>(i) * 997 % frame.size()];
   }
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFramesARound;

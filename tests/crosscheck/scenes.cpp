@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
-#include "game/platform.h"
+#include "shell/still/still_platform.h"
 
 namespace {
 
 constexpr uint32_t kStartTick = 100000;
-
-// Everything the test's clock needs: it stands still while a scene is drawn.
-uint32_t stillTick = kStartTick;
 
 void PutEnemy(GameWorld& world, int slot, SpriteId sprite, int32_t x, int32_t y) {
   EnemySlot& enemy = world.enemies[slot];
@@ -40,7 +37,7 @@ void PutBoss(GameWorld& world, SpriteId sprite, int32_t x, int32_t y, bool enrag
 
 // The first frame of a game: the clock stands at the reset, so no enemy is due yet.
 void Start(GameWorld& world) {
-  stillTick = world.startTick;
+  SetStillTick(world.startTick);
 }
 
 void ScrollOne(GameWorld& world) {
@@ -147,9 +144,9 @@ std::span<const Scene> CrossCheckScenes() {
 }
 
 void BuildScene(const Scene& scene, GameWorld& world) {
-  stillTick = kStartTick;
+  SetStillTick(kStartTick);
   ResetWorld(world);
-  stillTick = kStartTick + 10000;  // every roster enemy is due
+  SetStillTick(kStartTick + 10000);  // every roster enemy is due
   scene.build(world);
 }
 
@@ -172,19 +169,3 @@ std::string FramePath(const std::string& dir, const Scene& scene, const char* ca
 std::string LabelBoxPath(const std::string& dir, const Scene& scene, const char* canvas) {
   return dir + "/" + scene.name + "." + canvas + ".labels";
 }
-
-// ---- The still platform: a clock that stands, events that never start, no sounds -------------
-
-uint32_t SysTickCount() {
-  return stillTick;
-}
-
-void SysSleep(uint32_t) {}
-
-void SysStartThread(TimedEvent, EventRoutine, GameWorld&, int32_t) {}  // the event does not happen
-
-CueWave SysFindCue(CueId) {
-  return {};
-}
-void SysStartCue(const CueWave&) {}
-void SysReleaseCue(const CueWave&) {}

@@ -1,6 +1,7 @@
 // World states drawn by both frame canvases, the GDI one under Wine and the software one natively,
 // so that their frames can be compared pixel by pixel: scroll offsets, sprites at every edge and
-// beyond, and a busy frame.
+// beyond, and a busy frame. The browser test and the frame benchmarks draw them too. They stand on
+// the still platform (src/shell/still/): a program that draws them links quarvelingdrome_scenes.
 #pragma once
 
 #include <cstdint>

@@ -13,10 +13,8 @@
 #include <sstream>
 
 #include "crosscheck/scenes.h"
-#include "game/frame.h"
+#include "shell/pump/game_loop.h"
 #include "shell/soft/label_font.h"
-#include "shell/soft/resource_table.h"
-#include "shell/soft/soft_canvas.h"
 
 namespace {
 
@@ -121,13 +119,10 @@ int main(int argc, char** argv) {
   for (const Scene& scene : CrossCheckScenes()) {
     auto world = std::make_unique<GameWorld>();
     BuildScene(scene, *world);
-    FrameCanvas canvas;
     auto backBuffer = std::make_unique<BackBuffer>();
-    OpenFrameCanvas(canvas, kGameResources, *backBuffer);
-    RunFrame(*world, canvas);
+    PaintWorldFrame(*world, kGameResources, *backBuffer);
     const std::vector<SceneLabel> labels = SceneLabels(*world);
-    const Frame soft(canvas.pixels, canvas.pixels + kFramePixels);
-    ReleaseFrameCanvas(canvas);
+    const Frame soft(backBuffer->begin(), backBuffer->end());
     WriteBytes(FramePath(dir, scene, "soft"), soft.data(), kFramePixels * sizeof(Pixel));
 
     Frame gdi;

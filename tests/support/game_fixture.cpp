@@ -2,19 +2,11 @@
 
 #include <cstring>
 
-#include "game/frame.h"
 #include "shell/soft/label_font.h"
 
 const FixtureResources& FixturePictures() {
   static const FixtureResources* pictures = new FixtureResources(StandardFixturePictures());
   return *pictures;
-}
-
-void RenderFrame(GameWorld& world, ResourceTable resources, BackBuffer& frame) {
-  FrameCanvas canvas;
-  OpenFrameCanvas(canvas, resources, frame);
-  RunFrame(world, canvas);
-  ReleaseFrameCanvas(canvas);
 }
 
 ::testing::AssertionResult LabelShows(std::span<const Pixel> frame, const char* text, int32_t x,

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "game/world.h"
+#include "shell/pump/game_loop.h"
 #include "support/fixture_pictures.h"
 #include "support/virtual_platform.h"
 
 // The fixture pictures of the whole game, built once.
 const FixtureResources& FixturePictures();
-
-// Runs RunFrame once on a software canvas over `resources`, drawing into `frame`.
-void RenderFrame(GameWorld& world, ResourceTable resources, BackBuffer& frame);
 
 class GameTest : public ::testing::Test {
  protected:
@@ -36,7 +34,7 @@ class GameTest : public ::testing::Test {
   void Reset() { ResetWorld(*world); }
 
   // One frame over the fixture pictures; its pixels stay in `frame`.
-  void Frame() { RenderFrame(*world, FixturePictures().Table(), *frame); }
+  void Frame() { PaintWorldFrame(*world, FixturePictures().Table(), *frame); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i)
       Frame();

@@ -30,14 +30,6 @@ bool WriteFrame(const std::string& path, const BackBuffer& frame) {
   return static_cast<bool>(file);
 }
 
-// One paint of the world by the game loop's paint.
-void Paint(GameWorld& world, BackBuffer& frame) {
-  GameLoop loop;
-  loop.world = &world;
-  loop.resources = kGameResources;
-  PaintGameFrame(loop, frame);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,12 +42,12 @@ int main(int argc, char** argv) {
   for (const Scene& scene : CrossCheckScenes()) {
     auto world = std::make_unique<GameWorld>();
     BuildScene(scene, *world);
-    Paint(*world, *frame);
+    PaintWorldFrame(*world, kGameResources, *frame);
     if (!WriteFrame(dir + "/" + scene.name + ".rgba", *frame)) return 1;
   }
   auto world = std::make_unique<GameWorld>();
   BuildScene(CrossCheckScenes()[0], *world);
   world->score = 10;
-  Paint(*world, *frame);
+  PaintWorldFrame(*world, kGameResources, *frame);
   return WriteFrame(dir + "/score-10.rgba", *frame) ? 0 : 1;
 }

@@ -24,14 +24,11 @@ EMSCRIPTEN_KEEPALIVE const char* scene_name(int index) {
   return CrossCheckScenes()[index].name;
 }
 
-// One frame of the scene, painted by the game loop's paint, on the page's canvas.
+// One frame of the scene, painted as the game's paint paints it, on the page's canvas.
 EMSCRIPTEN_KEEPALIVE void show_scene(int index) {
   auto world = std::make_unique<GameWorld>();
   BuildScene(CrossCheckScenes()[index], *world);
-  GameLoop loop;
-  loop.world = world.get();
-  loop.resources = kGameResources;
-  PaintGameFrame(loop, backBuffer);
+  PaintWorldFrame(*world, kGameResources, backBuffer);
   ShowFrame(backBuffer);
 }
 

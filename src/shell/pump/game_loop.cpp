@@ -41,9 +41,13 @@ LoopStep StepGameLoop(GameLoop& loop, uint64_t now, ArrowKeys held) {
 }
 
 void PaintGameFrame(GameLoop& loop, BackBuffer& backBuffer) {
-  FrameCanvas canvas;
-  OpenFrameCanvas(canvas, loop.resources, backBuffer);
-  RunFrame(*loop.world, canvas);
-  ReleaseFrameCanvas(canvas);
+  PaintWorldFrame(*loop.world, loop.resources, backBuffer);
   ++loop.frames;
+}
+
+void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer) {
+  FrameCanvas canvas;
+  OpenFrameCanvas(canvas, resources, backBuffer);
+  RunFrame(world, canvas);
+  ReleaseFrameCanvas(canvas);
 }

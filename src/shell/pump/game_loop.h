@@ -56,3 +56,8 @@ LoopStep StepGameLoop(GameLoop& loop, uint64_t now, ArrowKeys held);
 // One paint: one frame of the game on a fresh software canvas, composed into `backBuffer`, which
 // the shell then shows.
 void PaintGameFrame(GameLoop& loop, BackBuffer& backBuffer);
+
+// The one painter: a frame of `world` (RunFrame, which also moves it) on a fresh software canvas
+// over `resources`, composed into `backBuffer`. The loop's paint calls it, and so does every tool
+// and test that draws a world.
+void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer);

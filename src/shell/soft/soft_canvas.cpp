@@ -55,10 +55,6 @@ void ReleaseFrameCanvas(FrameCanvas& canvas) {
   canvas.batchPicture = BitmapView{};
 }
 
-void Present(const FrameCanvas& canvas, const PixelTarget& target) {
-  CopyFrame(canvas.pixels, target);
-}
-
 void Present(const BackBuffer& frame, const PixelTarget& target) {
   CopyFrame(frame.data(), target);
 }

@@ -38,15 +38,9 @@ struct PixelTarget {
 // holds beforehand never shows: DrawBackground covers all of it.
 void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, BackBuffer& backBuffer);
 
-// Copies the whole frame to the target's origin in one pass; the target clips.
-void Present(const FrameCanvas& canvas, const PixelTarget& target);
-
-// The same copy from a back buffer that holds a finished frame, after its canvas is released.
+// Copies a finished frame whole to the target's origin in one pass, after its canvas is released;
+// the target clips.
 void Present(const BackBuffer& frame, const PixelTarget& target);
 
 // Ends the frame: the canvas lets go of its buffer and pictures.
 void ReleaseFrameCanvas(FrameCanvas& canvas);
-
-inline Pixel CanvasPixel(const FrameCanvas& canvas, int32_t x, int32_t y) {
-  return canvas.pixels[static_cast<size_t>(y) * kSceneWidth + x];
-}

@@ -35,7 +35,6 @@ struct Routine {
   EventRoutine body = nullptr;
   GameWorld* world = nullptr;
   int32_t argument = 0;
-  TimedEvent event = TimedEvent::LevelFlight;
   uint64_t startedAt = 0;  // when SysStartThread was called: the base of its first sleep
   uint64_t due = 0;        // when it is to run next
   bool slept = false;      // it has been to sleep at least once
@@ -129,7 +128,7 @@ void SysSleep(uint32_t milliseconds) {
   emscripten_fiber_swap(&routine->fiber, &pageFiber);
 }
 
-void SysStartThread(TimedEvent event, EventRoutine routine, GameWorld& world, int32_t argument) {
+void SysStartThread(TimedEvent, EventRoutine routine, GameWorld& world, int32_t argument) {
   Routine* fresh = nullptr;
   if (!spares.empty()) {
     fresh = spares.back();
@@ -141,7 +140,6 @@ void SysStartThread(TimedEvent event, EventRoutine routine, GameWorld& world, in
   fresh->body = routine;
   fresh->world = &world;
   fresh->argument = argument;
-  fresh->event = event;
   fresh->startedAt = PageNowMs();
   fresh->due = fresh->startedAt;  // runs on the page's next pass, up to its first sleep
   fresh->slept = false;
