@@ -7,7 +7,7 @@
 #
 # The path, each step waiting for what the game shows: the flyer nudged down from the top-left
 # corner to where its bullets fly along the row-20 enemy's row below the score label; a burst of
-# fifteen shots (at most 150 points) for a quick start; then one bullet at a time, each fired only
+# ten shots (about 100 points) for a quick start; then one bullet at a time, each fired only
 # when the last one has scored or flown away, on looks taken while the game is stopped (SIGSTOP),
 # so however slow the machine, the score stands at exactly 300 at the end of a frame and the boss
 # comes; then Down and the space bar held against the boss (its hit and restore events) until it
@@ -63,11 +63,13 @@ row="$shooting_row_low to $shooting_row_high"
 check "the flyer is nudged onto the shooting row, y $row (y ${flyer_at_y:-unseen})" \
   test "$nudged" -eq 0
 
-# 2. A burst of fifteen shots, then Left held until the flyer moves: the keys arrive in order, so
+# 2. A burst of ten shots, then Left held until the flyer moves: the keys arrive in order, so
 # by then every shot of the burst has been fired (and the flyer stops at x kFlyerLowLimit, its
-# bullets still on the row). Then wait until its bullets have scored or flown off.
+# bullets still on the row). Then wait until its bullets have scored or flown off. (A machine busy
+# enough to hold xdotool between a press and its release past the auto-repeat delay adds a shot or
+# two, so the burst is only required to stay well short of 300.)
 x0=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
-xdotool key --repeat 15 --delay 40 space keydown Left
+xdotool key --repeat 10 --delay 40 space keydown Left
 moved_left() {
   local x
   x=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
@@ -78,8 +80,8 @@ xdotool keyup Left
 no_bullet() { ! bullet_shows; }
 step "the burst's bullets are gone" no_bullet
 burst=$(score_in step)
-check "a burst of fifteen shots scores 10 to 150 (it reads ${burst:-nothing})" \
-  test "${burst:-0}" -ge 10 -a "${burst:-0}" -le 150
+check "a burst of ten shots scores, short of $kBossTriggerScore (it reads ${burst:-nothing})" \
+  test "${burst:-0}" -ge 10 -a "${burst:-0}" -lt "$kBossTriggerScore"
 
 # 3. One bullet at a time to exactly 300, on looks at the stopped game (tests/harness.sh): two hits
 # in one frame would step over 300, and then no boss comes.
