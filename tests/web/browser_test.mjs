@@ -506,9 +506,10 @@ try {
       await page.keyboard.press('Space');
       return page.evaluate((n) => window.__cues.length > n, cues);
     });
+    // Resuming takes a turn of the audio thread: until then the context still reads suspended.
+    await waitFor('the audio context to run for the cue', () => page.evaluate(
+      (n) => window.__audioStates.slice(n).includes('running'), states));
     await waitFor('the audio context to rest again', rests);
-    const after = await page.evaluate((n) => window.__audioStates.slice(n), states);
-    expect(after.includes('running'), `the context did not run for the cue: ${after}`);
   });
 
   await check('the keys, shots and cues made no second audio context', async () => {
