@@ -115,6 +115,10 @@ start_display() {
   DISPLAY=":$(head -n 1 "$number_file")"
   export DISPLAY
   rm -f "$number_file"
+  # The number is no promise that a client gets in: on a busy machine a program started at once
+  # has found no display (SDL then fell back to drawing nowhere). A client's question answered is.
+  within eval 'xdotool getdisplaygeometry >/dev/null 2>&1' ||
+    give_up "Xvfb on $DISPLAY does not answer (see xvfb.log)"
 }
 
 # ---- A Wine prefix ----------------------------------------------------------------------------
