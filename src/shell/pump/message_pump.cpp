@@ -21,6 +21,12 @@ void RequestRepaint(MessagePump& pump) {
   pump.paintPending = true;
 }
 
+uint64_t NextPumpWork(const MessagePump& pump, uint64_t now) {
+  if (pump.paintPending) return now;
+  if (!pump.timersSet) return UINT64_MAX;
+  return pump.controlsDue < pump.scrollDue ? pump.controlsDue : pump.scrollDue;
+}
+
 PumpStep NextPumpStep(MessagePump& pump, uint64_t now) {
   if (pump.paintPending) {
     pump.paintPending = false;
@@ -37,6 +43,5 @@ PumpStep NextPumpStep(MessagePump& pump, uint64_t now) {
     pump.scrollDue = NextGridPoint(pump.scrollDue, kScrollPeriodMs, now);
     return {PumpStepKind::ScrollTick, now};
   }
-  const uint64_t next = pump.controlsDue < pump.scrollDue ? pump.controlsDue : pump.scrollDue;
-  return {PumpStepKind::Wait, next};
+  return {PumpStepKind::Wait, NextPumpWork(pump, now)};
 }

@@ -40,6 +40,10 @@ void SetPumpTimers(MessagePump& pump, uint64_t now);
 // however many come before the next paint, that paint runs one frame.
 void RequestRepaint(MessagePump& pump);
 
+// When the pump next has a step to give, without taking one: `now` for a pending repaint, else the
+// earlier timer's due time (UINT64_MAX before the timers are set).
+uint64_t NextPumpWork(const MessagePump& pump, uint64_t now);
+
 // Takes the next step at `now` and returns it: a pending paint first, then a due timer, else a
 // wait.
 //

@@ -42,14 +42,6 @@ enum PageArrow : int { kArrowUp = 0, kArrowDown = 1, kArrowLeft = 2, kArrowRight
 // page.js's loop, started once the game window exists.
 EM_JS(void, StartPageLoop, (), { Module.page.start(); });
 
-// When the loop next has work, without taking a step (a step would run a due tick before the page
-// had its input): now for a repaint asked for meanwhile, else when the next timer is due.
-uint64_t NextLoopWork(const GameLoop& loop, uint64_t now) {
-  if (loop.pump.paintPending) return now;
-  if (!loop.pump.timersSet) return UINT64_MAX;
-  return std::min(loop.pump.controlsDue, loop.pump.scrollDue);
-}
-
 }  // namespace
 
 extern "C" {
@@ -72,7 +64,8 @@ EMSCRIPTEN_KEEPALIVE void web_turn() {
     RunDueRoutines(PageNowMs());
     // A paint is mostly followed by a wait: set it now, rather than with one more turn (a timer
     // less for every frame).
-    nextTurnAt = std::min(NextLoopWork(gameLoop, PageNowMs()), NextRoutineDue());
+    // (Asked without taking a step, which would run a due tick before the page had its input.)
+    nextTurnAt = std::min(NextPumpWork(gameLoop.pump, PageNowMs()), NextRoutineDue());
     return;
   }
   nextTurnAt = std::min(step.waitUntil, NextRoutineDue());
