@@ -103,12 +103,16 @@ trap end_harness EXIT
 # start_display [DEPTH [SIZE [XVFB_OPTION...]]]: an Xvfb of that colour depth (24 unless given) and
 # screen size (1024x768 unless given) on a display number it finds free itself; sets DISPLAY. Key
 # auto-repeat as on a usual desktop (after 660 ms, 25 a second) unless the options say otherwise.
+# Without -noreset the server starts itself afresh whenever its last client leaves: a program that
+# connects while one of the harness's short xdotool looks is leaving can find its connection
+# refused or cut (measured: 7 of 300 connections with two clients coming and going; the game then
+# ended with "cannot open a window" or SIGPIPE before its window appeared).
 start_display() {
   local depth=${1:-24} size=${2:-1024x768} number_file
   shift $(($# < 2 ? $# : 2))
   number_file=$(mktemp "$out/display.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -ardelay 660 -arinterval 40 "$@" \
-    3>"$number_file" >>"$out/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -noreset \
+    -ardelay 660 -arinterval 40 "$@" 3>"$number_file" >>"$out/xvfb.log" 2>&1 &
   harness_displays+=($!)
   # Xvfb writes the number once it takes connections.
   within test -s "$number_file" || give_up "Xvfb did not start (see xvfb.log)"
@@ -153,17 +157,23 @@ note_program() {
   harness_programs+=("$program_pid")
 }
 
-# find_window: waits for the game's visible window, named quarvelingdrome, and puts the pointer in
-# it, since with no window manager keys go where the pointer is. Sets window and window_pid (the
-# process that owns it, which the started one may wrap). Gives up when no window comes. (One look
-# at a time: a window that goes while xdotool walks the tree, as Wine's may, ends that look with
-# an X error, and the next look goes on.)
+# find_window: waits for the visible window, named quarvelingdrome, of the program started last,
+# and puts the pointer in it, since with no window manager keys go where the pointer is. Sets
+# window and window_pid (the process that owns it, which the started one may wrap). Gives up when
+# no window comes, at once if the program has ended, with its exit code. (One look at a time: a
+# window that goes while xdotool walks the tree, as Wine's may, ends that look with an X error,
+# and the next look goes on.)
 window_shows() {
   window=$(xdotool search --onlyvisible --name '^quarvelingdrome$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
+window_shows_or_program_ended() { window_shows || ! kill -0 "$program_pid" 2>/dev/null; }
 find_window() {
-  within window_shows || give_up "a window named quarvelingdrome appears"
+  within window_shows_or_program_ended || give_up "a window named quarvelingdrome appears"
+  if [ -z "$window" ]; then
+    wait "$program_pid"
+    give_up "a window named quarvelingdrome appears (the program ended first, exit code $?)"
+  fi
   window_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || true
   [ -z "$window_pid" ] || harness_programs+=("$window_pid")
   xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window" 2>/dev/null || true

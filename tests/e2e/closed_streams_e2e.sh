@@ -21,6 +21,10 @@ need_tools xdotool xwd convert
 # An AddressSanitizer build wants its runtime first among the libraries; the line writer, built
 # without it, is preloaded before it. Harmless here: the writer allocates nothing.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+# With stderr closed a sanitizer's report would go nowhere: it goes to the artifacts instead.
+export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$out/sanitizer"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}log_path=$out/sanitizer"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$out/sanitizer"
 
 start_display 24
 
