@@ -9,7 +9,8 @@
 //   SHOT_PROBE    the judge of the real programs' shots (tests/e2e/shot_probe.cpp), which says the
 //                 game's places and sizes as its headers have them.
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync, utimesSync,
+  writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -1014,8 +1015,13 @@ try {
       expect((await keptCaches(p)).join() === firstCache, 'the kept build changed');
       expect(!(await keptStyle(p)).includes('rebuilt'), 'the new style sheet is kept');
 
-      // The copy completed: the new build replaces the old one, and plays offline.
+      // The copy completed: the new build replaces the old one, and plays offline. Its file is
+      // newer than the one the browser fetched a moment ago, as a later build's is: the server
+      // tells changes by the file's time in whole seconds, and within the same second it would
+      // answer the worker's revalidation with "not modified" and the old bytes.
       writeFileSync(style, Buffer.concat([oldStyle, Buffer.from('/* rebuilt */\n')]));
+      const later = new Date(statSync(style).mtimeMs + 2000);
+      utimesSync(style, later, later);
       expect(await updateWorker(p) === 'activated', 'the new build did not take over');
       const caches = await keptCaches(p);
       expect(caches.length === 1 && caches[0] !== firstCache,
