@@ -30,6 +30,10 @@
 //                                          how many shown pixels of the box differ from their scene
 //                                          pixel, as "differing total" (0: crisp blocks)
 //   shot_probe hears AUDIO.raw CUE         whether a cue's opening samples are in the output
+//   shot_probe serve                       answers requests about frames on standard input, one
+//                                          reply line each, until the input ends: for a test that
+//                                          looks at many frames (the browser test), so no process
+//                                          starts a frame (see Serve for the requests)
 //
 // `find` takes a picture as standing at (x, y) when at least 90% of its figure pixels (all but
 // the pure-red key) that fall inside the shot match it within TOLERANCE per channel (0 by default;
@@ -44,7 +48,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +72,7 @@ struct Shot {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<Pixel> pixels;  // rows top-down
+  int32_t top = 0;            // the scene row of the first row, for a band of a frame's rows
   Pixel At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
@@ -440,8 +447,8 @@ int Unscale(const Shot& shot, int32_t left, int32_t top, int32_t width, int32_t 
 // Every place and size the tests of the real programs need, from the game's own headers and
 // pictures, under the headers' names. Read by `eval` in the scripts and parsed by the browser test.
 int Constants() {
-  BitmapView enemy;
-  if (!GamePicture(IDB_ENEMY, enemy)) return 2;
+  BitmapView enemy, bullet;
+  if (!GamePicture(IDB_ENEMY, enemy) || !GamePicture(IDB_BULLET, bullet)) return 2;
   // The sky's rows that no enemy ever crosses: the widest run of rows between the roster's, below
   // the score label. Nothing else flies there until the flyer or the boss goes there.
   std::vector<int32_t> rows;
@@ -466,10 +473,13 @@ int Constants() {
   std::printf("kFlyerStartX=%d\nkFlyerStartY=%d\nkFlyerStep=%d\nkFlyerLowLimit=%d\n", start.x,
               start.y, kFlyerStep, kFlyerLowLimit);
   std::printf("kFlyerNoseX=%d\nkFlyerNoseY=%d\n", kFlyerNoseX, kFlyerNoseY);
-  std::printf("kBulletStep=%d\nkBulletDrawAbove=%d\n", kBulletStep, kBulletDrawAbove);
+  std::printf("kBulletStep=%d\nkBulletDrawAbove=%d\nkBulletHeight=%d\n", kBulletStep,
+              kBulletDrawAbove, bullet.height);
   std::printf("kScoreLabelLeft=%d\nkScoreLabelTop=%d\nkScoreLabelWidth=%d\nkScoreLabelHeight=%d\n",
               LabelLeft(label), kScoreLabelY, static_cast<int>(label.size()) * kGlyphWidth,
               kGlyphHeight);
+  std::printf("kLabelBoxRgb='%u %u %u'\n", kLabelBox >> 16 & 0xFF, kLabelBox >> 8 & 0xFF,
+              kLabelBox & 0xFF);
   std::printf("kSkyFirstRow=%d\nkSkyLastRow=%d\nkEnemyRows='%s'\n", skyFirst, skyLast,
               enemyRows.c_str());
   std::printf(
@@ -510,6 +520,120 @@ int Hears(const char* path, long cue) {
   return heard > 0 ? 0 : 1;
 }
 
+// ---- Serving a test that looks at many frames --------------------------------------------------
+
+// Whether every figure pixel that falls inside the band (and the scene) stands exactly at (x, y) +
+// its place, and at least one does: a picture the band cuts is judged on the rows it holds.
+bool StandsInBand(const Shot& band, const std::vector<FigurePixel>& figure, int32_t x, int32_t y) {
+  bool seen = false;
+  for (const FigurePixel& f : figure) {
+    const int32_t sx = x + f.x, sy = y + f.y - band.top;
+    if (sx < 0 || sx >= band.width || sy < 0 || sy >= band.height) continue;
+    if (band.At(sx, sy) != f.colour) return false;
+    seen = true;
+  }
+  return seen;
+}
+
+// Every place (x, y), x in [x0, x1] and y = y0, y0 + yStep, ... up to y1, where one of the pictures
+// stands in the band by StandsInBand, as "id x y" triples on one line: row by row, in each row
+// picture by picture in the order asked, left to right.
+bool Exact(const Shot& band, const std::vector<uint16_t>& ids, int32_t x0, int32_t x1, int32_t y0,
+           int32_t y1, int32_t yStep) {
+  static std::map<uint16_t, std::vector<FigurePixel>> figures;
+  for (const uint16_t id : ids) {
+    BitmapView picture;
+    if (figures.count(id) == 0 && GamePicture(id, picture)) figures[id] = FigureOf(picture);
+    if (figures.count(id) == 0) return false;
+  }
+  std::string places;
+  for (int32_t y = y0; y <= y1; y += yStep) {
+    for (const uint16_t id : ids) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        if (StandsInBand(band, figures[id], x, y)) {
+          places += (places.empty() ? "" : " ") + std::to_string(id) + " " + std::to_string(x) +
+                    " " + std::to_string(y);
+        }
+      }
+    }
+  }
+  std::printf("%s\n", places.c_str());
+  return true;
+}
+
+// Every scroll offset s (0, -1, ... -799, as `background` counts them) at which the scene's box
+// [left, right) x [first, last] in the band is the night sky scrolled by s and wrapped round,
+// every pixel exact, on one line.
+bool Sky(const Shot& band, int32_t first, int32_t last, int32_t left, int32_t right) {
+  BitmapView sky;
+  if (!GamePicture(IDB_BACKGROUND, sky) || sky.width != kFrameWidth) return false;
+  if (first < band.top || last >= band.top + band.height || last >= sky.height || first > last ||
+      left < 0 || right > kFrameWidth || left >= right) {
+    return false;
+  }
+  std::string offsets;
+  for (int32_t s = 0; s > -kFrameWidth; --s) {
+    bool same = true;
+    for (int32_t y = first; y <= last && same; ++y) {
+      for (int32_t x = left; x < right && same; ++x) {
+        same = band.At(x, y - band.top) ==
+               PicturePixel(sky, ((x - s) % kFrameWidth + kFrameWidth) % kFrameWidth, y);
+      }
+    }
+    if (same) offsets += (offsets.empty() ? "" : " ") + std::to_string(s);
+  }
+  std::printf("%s\n", offsets.c_str());
+  return true;
+}
+
+// Answers requests on standard input until it ends. A request is a line
+//   exact TOP ROWS IDS X0 X1 Y0 Y1 YSTEP     (see Exact)
+//   sky TOP ROWS FIRST LAST LEFT RIGHT       (see Sky)
+// followed by the band of rows [TOP, TOP + ROWS) of an 800-pixel-wide frame, four bytes a pixel
+// (red, green, blue and an alpha that is not looked at), as a canvas's image data holds them. The
+// reply is one line. A request it cannot read ends it with exit code 2: the bytes that follow
+// could not be told from the next request.
+int Serve() {
+  std::ios::sync_with_stdio(false);
+  std::string line;
+  std::vector<unsigned char> bytes;
+  while (std::getline(std::cin, line)) {
+    char command[16] = {}, idList[256] = {};
+    int top = 0, rows = 0, a = 0, b = 0, c = 0, d = 0, step = 0;
+    const int fields = std::sscanf(line.c_str(), "%15s %d %d", command, &top, &rows);
+    if (fields != 3 || top < 0 || rows <= 0 || top + rows > kFrameHeight) {
+      std::fprintf(stderr, "shot_probe serve: cannot read \"%s\"\n", line.c_str());
+      return 2;
+    }
+    bytes.resize(static_cast<size_t>(rows) * kFrameWidth * 4);
+    if (!std::cin.read(reinterpret_cast<char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()))) {
+      std::fprintf(stderr, "shot_probe serve: the band of \"%s\" is cut short\n", line.c_str());
+      return 2;
+    }
+    Shot band{kFrameWidth, rows, std::vector<Pixel>(static_cast<size_t>(rows) * kFrameWidth), top};
+    for (size_t i = 0; i < band.pixels.size(); ++i)
+      band.pixels[i] = PixelRgb(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2]);
+    std::vector<uint16_t> ids;
+    bool answered = false;
+    if (std::strcmp(command, "exact") == 0 &&
+        std::sscanf(line.c_str(), "%*s %*d %*d %255s %d %d %d %d %d", idList, &a, &b, &c, &d,
+                    &step) == 6 &&
+        ParseIds(idList, ids) && step > 0) {
+      answered = Exact(band, ids, a, b, c, d, step);
+    } else if (std::strcmp(command, "sky") == 0 &&
+               std::sscanf(line.c_str(), "%*s %*d %*d %d %d %d %d", &a, &b, &c, &d) == 4) {
+      answered = Sky(band, a, b, c, d);
+    }
+    if (!answered) {
+      std::fprintf(stderr, "shot_probe serve: cannot answer \"%s\"\n", line.c_str());
+      return 2;
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: shot_probe constants | find SHOT IDS [TOLERANCE] | whole SHOT IDS |\n"
@@ -517,7 +641,8 @@ int Usage() {
                "       count SHOT R G B X0 Y0 X1 Y1 [TOLERANCE] |\n"
                "       background SHOT FIRST_ROW LAST_ROW [TOLERANCE] |\n"
                "       region SHOT FRAME LEFT TOP RIGHT BOTTOM |\n"
-               "       unscale SHOT LEFT TOP WIDTH HEIGHT OUT.xwd | hears AUDIO.raw CUE\n");
+               "       unscale SHOT LEFT TOP WIDTH HEIGHT OUT.xwd | hears AUDIO.raw CUE |\n"
+               "       serve\n");
   return 2;
 }
 
@@ -525,6 +650,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "constants") == 0) return Constants();
+  if (argc == 2 && std::strcmp(argv[1], "serve") == 0) return Serve();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   if (command == "hears") return argc == 4 ? Hears(argv[2], std::atol(argv[3])) : Usage();

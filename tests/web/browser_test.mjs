@@ -1,19 +1,21 @@
 // The browser page played in Debian's headless Chromium, as a player would: the page is served by
 // Python's plain static file server, driven through the DevTools protocol (puppeteer-core), and
-// looked at through its canvas. The pictures and sounds it is checked against are the game's own
-// files in res/; the frames are the Linux program's, drawn natively by
-// quarvelingdrome_web_scene_frames.
+// looked at through its canvas. Its frames are judged by shot_probe, the judge of every real
+// program's shots, which knows the game's own pictures; the sounds it is checked against are the
+// game's own files in res/; the frames it is compared with are the Linux program's, drawn natively
+// by quarvelingdrome_web_scene_frames.
 //
 // Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_FRAMES_DIR RES_DIR SHOT_PROBE
 //   WEB_BUILD_DIR holds site/ (the page) and scenes/ (the test-only scene page).
 //   SHOT_PROBE    the judge of the real programs' shots (tests/e2e/shot_probe.cpp), which says the
-//                 game's places and sizes as its headers have them.
-import {execFileSync} from 'node:child_process';
+//                 game's places and sizes as its headers have them and finds its pictures.
+import {execFileSync, spawn} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync, utimesSync,
   writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import {createInterface} from 'node:readline';
 
 import puppeteer from 'puppeteer-core';
 
@@ -34,12 +36,16 @@ const H = game.kSceneHeight;
 const kNoseX = game.kFlyerNoseX;        // bullets leave the flyer here, relative to its corner
 const kNoseY = game.kFlyerNoseY;
 const kDrawAbove = game.kBulletDrawAbove;  // a bullet's picture stands this far above its y
+const kBulletHeight = game.kBulletHeight;
 const kBulletStep = game.kBulletStep;   // a bullet's flight a frame
 const kLimitLow = game.kFlyerLowLimit;  // the flyer's smallest x and y
 const kStep = game.kFlyerStep;          // the flyer's move a controls tick
 // The score label's box: "Your Point  : " and the score, centred at the top.
 const kScoreBox = {x: game.kScoreLabelLeft, y: game.kScoreLabelTop, w: game.kScoreLabelWidth,
   h: game.kScoreLabelHeight};
+const kLabelBoxRgb = game.kLabelBoxRgb.split(' ').map(Number);
+const flyers = game.kFlyerPictures;  // the flyer level, climbing and diving
+const bullet = game.IDB_BULLET;
 
 // ---- Checks -----------------------------------------------------------------------------------
 // Tallied as tests/checks.sh tallies the scripts' checks: one "ok" or "FAIL" line a check.
@@ -74,21 +80,6 @@ async function waitFor(what, probe, limitMs = 180000) {
 }
 
 // ---- The game's files ---------------------------------------------------------------------------
-// A 24-bit bottom-up BMP as {width, height, at(x, y) -> [r, g, b]}.
-function readBitmap(name) {
-  const b = readFileSync(path.join(resDir, name));
-  const offset = b.readUInt32LE(10);
-  const width = b.readInt32LE(18);
-  const height = b.readInt32LE(22);
-  const stride = Math.ceil((width * 3) / 4) * 4;
-  return {
-    width, height,
-    at(x, y) {
-      const i = offset + (height - 1 - y) * stride + x * 3;
-      return [b[i + 2], b[i + 1], b[i]];
-    },
-  };
-}
 // The duration in seconds of a RIFF WAVE file's samples.
 function waveSeconds(name) {
   const b = readFileSync(path.join(resDir, name));
@@ -107,40 +98,61 @@ function waveSeconds(name) {
   }
   throw new Error(`${name}: no data chunk`);
 }
-const flyers = ['player.bmp', 'player_up.bmp', 'player_down.bmp'].map(readBitmap);
-const bullet = readBitmap('bullet.bmp');
 const nativeFrame = (name) => readFileSync(path.join(framesDir, `${name}.rgba`));
 
 // ---- Looking at frames ------------------------------------------------------------------------
-// A frame (or a band of rows of one) as RGBA bytes: {top, rows, bytes}.
-// Whether the picture's opaque pixels (all but pure red) stand at (x, y) in the band, clipped.
-function pictureAt(band, picture, x, y) {
-  let seen = 0;
-  for (let py = 0; py < picture.height; py++) {
-    const cy = y + py;
-    if (cy < band.top || cy >= band.top + band.rows || cy < 0 || cy >= H) continue;
-    for (let px = 0; px < picture.width; px++) {
-      const cx = x + px;
-      if (cx < 0 || cx >= W) continue;
-      const [r, g, b] = picture.at(px, py);
-      if (r === 255 && g === 0 && b === 0) continue;
-      const i = ((cy - band.top) * W + cx) * 4;
-      if (band.bytes[i] !== r || band.bytes[i + 1] !== g || band.bytes[i + 2] !== b) return false;
-      seen++;
+// A frame (or a band of rows of one) as RGBA bytes: {top, bytes}, 800 pixels a row. Its pictures
+// are found by shot_probe, started once and asked over a pipe (`shot_probe serve`): a request
+// line, the band's bytes, and one line back. A picture stands at (x, y) when every opaque pixel of
+// it (all but the pure-red key) that falls inside the band is exact, and at least one does.
+const judge = spawn(probe, ['serve'], {stdio: ['pipe', 'pipe', 'inherit']});
+const answers = [];
+createInterface({input: judge.stdout}).on('line', (line) => answers.shift().resolve(line));
+judge.stdin.on('error', () => {});  // a judge gone is told by its exit
+judge.on('exit', (code) => {
+  for (const answer of answers.splice(0)) {
+    answer.reject(new Error(`shot_probe serve ended with ${code}`));
+  }
+});
+function ask(request, band) {
+  return new Promise((resolve, reject) => {
+    if (judge.exitCode !== null) {
+      reject(new Error(`shot_probe serve ended with ${judge.exitCode}`));
+      return;
     }
-  }
-  return seen > 0;
+    answers.push({resolve, reject});
+    judge.stdin.write(`${request.shift()} ${band.top} ${band.bytes.length / (W * 4)} ` +
+        `${request.join(' ')}\n`);
+    judge.stdin.write(band.bytes);
+  });
 }
-// Every x in [from, to] where the picture stands at row y.
-function findPicture(band, picture, y, from = -picture.width + 1, to = W - 1) {
-  const found = [];
-  for (let x = from; x <= to; x++) {
-    if (pictureAt(band, picture, x, y)) found.push(x);
-  }
-  return found;
+const numbers = (line) => (line ? line.split(' ').map(Number) : []);
+// Every x in [from, to] where one of the pictures (ids, e.g. "105,120,121") stands on row y,
+// picture by picture in the order given, each left to right.
+async function findPicture(band, ids, y, from = -W, to = W - 1) {
+  const found = numbers(await ask(['exact', ids, from, to, y, y, 1], band));
+  return found.filter((_, i) => i % 3 === 1);
 }
-function flyerAt(band, x, y) {
-  return flyers.some((picture) => pictureAt(band, picture, x, y));
+async function flyerAt(band, x, y) {
+  return (await findPicture(band, flyers, y, x, x)).length > 0;
+}
+// The first row of rows y0, y0 + step, ... y1 where the flyer stands in [from, to], and its x
+// there (the first picture's leftmost), or null.
+async function firstFlyer(band, y0, y1, step, from, to) {
+  const [, x, y] = numbers(await ask(['exact', flyers, from, to, y0, y1, step], band));
+  return x === undefined ? null : {x, y};
+}
+// Every scroll of the night sky (0, 1, ... 799 pixels to the left) at which the box's rows [first,
+// last] and columns [left, right) of the band are the sky picture, wrapped round, every pixel.
+async function skyScrolls(band, first, last, left, right) {
+  return numbers(await ask(['sky', first, last, left, right], band)).map((s) => -s);
+}
+// Whether any of the bands passes the (asynchronous) test.
+async function someOf(bands, test) {
+  for (const band of bands) {
+    if (await test(band)) return true;
+  }
+  return false;
 }
 function sameRegion(a, b, box) {
   let differ = 0;
@@ -310,16 +322,15 @@ try {
     const expected = nativeFrame('start');
     expect(sameRegion(first, expected, {x: 0, y: 0, w: W, h: H}) === 0,
       'the first frame differs from the native one');
-    const band = {top: 0, rows: H, bytes: first};
-    expect(flyerAt(band, 0, 0), 'the flyer is not at (0, 0)');
-    const sky = readBitmap('background.bmp');
+    expect(await flyerAt({top: 0, bytes: first}, 0, 0), 'the flyer is not at (0, 0)');
+    // The sky unscrolled: each pixel is the sky picture's at the same place.
     for (const [x, y] of [[300, 0], [700, 3], [799, 9]]) {
-      const i = (y * W + x) * 4;
-      expect([0, 1, 2].every((c) => first[i + c] === sky.at(x, y)[c]),
+      const row = {top: y, bytes: first.subarray(y * W * 4, (y + 1) * W * 4)};
+      expect((await skyScrolls(row, y, y, x, x + 1)).includes(0),
         `(${x}, ${y}) is not the sky's colour`);
     }
     const box = first.subarray((kScoreBox.y * W + kScoreBox.x) * 4);
-    expect(box[0] === 42 && box[1] === 46 && box[2] === 115, 'no score label box at the top');
+    expect([0, 1, 2].every((c) => box[c] === kLabelBoxRgb[c]), 'no score label box at the top');
   });
   // Making a browser's first audio context holds the page's thread for a long moment: on the
   // first key it would stall the frames and the shot, before the first frame it would hold that
@@ -337,7 +348,8 @@ try {
     expect(/Space/.test(text) && /fire/.test(text), 'no line on the keys');
   });
 
-  // Holds keys until `done(band)` holds on a frame; returns every band seen while they were held.
+  // Holds keys until `await done(band)` holds on a frame; returns every band seen while they were
+  // held.
   // Only the top 100 rows are kept: the flyer stays there in the arrow checks.
   async function hold(keys, done) {
     await keepBands(page, 0, 100);
@@ -346,7 +358,7 @@ try {
     await waitFor(`${keys} to move the flyer`, async () => {
       const taken = await takeBands(page);
       bands.push(...taken);
-      return taken.some(done);
+      return someOf(taken, done);
     });
     for (const key of keys) await page.keyboard.up(key);
     await page.evaluate(() => {
@@ -354,16 +366,19 @@ try {
     });
     return bands;
   }
-  // The flyer's x on one row in a band, or null.
-  const xsOn = (band, y) => flyers.flatMap((p) => findPicture(band, p, y, kLimitLow, 700));
+  // The flyer's x on one row in a band: each place one of its pictures stands.
+  const xsOn = (band, y) => findPicture(band, flyers, y, kLimitLow, 700);
+  // The frames of the bands that show the flyer once on row y, with its x there.
+  const flyerFrames = async (bands, y) => (await Promise.all(bands.map(async (b) =>
+    ({frame: b.frame, xs: await xsOn(b, y)}))))
+      .filter((f) => f.xs.length === 1).map((f) => ({frame: f.frame, x: f.xs[0]}));
 
   await check('held arrows move the flyer 10 px a controls tick, right and back to its limits',
     async () => {
-      const right = await hold(['ArrowRight'], (b) => xsOn(b, 0).some((x) => x >= 100));
+      const right = await hold(['ArrowRight'], async (b) => (await xsOn(b, 0)).some((x) => x >= 100));
       // An enemy flying across the flyer hides it in some frames: compare only frames that
       // follow one another and both show it.
-      const seen = right.map((b) => ({frame: b.frame, xs: xsOn(b, 0)}))
-          .filter((f) => f.xs.length === 1).map((f) => ({frame: f.frame, x: f.xs[0]}));
+      const seen = await flyerFrames(right, 0);
       const xs = seen.map((f) => f.x);
       expect(seen.length >= 5, `saw the flyer in only ${seen.length} frames`);
       for (let i = 1; i < seen.length; i++) {
@@ -380,22 +395,16 @@ try {
       const last = corner[corner.length - 1];
       const cornerFrames = await frameCount(page);  // ticks go on
       await waitFor('ten frames', async () => (await frameCount(page)) > cornerFrames + 10);
-      const now = {top: 0, rows: H, bytes: await canvasBytes(page)};
-      expect(flyerAt(last, kLimitLow, kLimitLow) && flyerAt(now, kLimitLow, kLimitLow),
+      const now = {top: 0, bytes: await canvasBytes(page)};
+      expect(await flyerAt(last, kLimitLow, kLimitLow) && await flyerAt(now, kLimitLow, kLimitLow),
         'the flyer went past its limits');
     });
 
   // Where the flyer stands now; its corner is always on the 10 px grid from (0, 0). An enemy
   // crossing it hides it for a few frames: then look again.
   async function locate(p = page) {
-    return waitFor('the flyer', async () => {
-      const band = {top: 0, rows: H, bytes: await canvasBytes(p)};
-      for (let y = kLimitLow; y <= 540; y += kStep) {
-        const xs = xsOn(band, y);
-        if (xs.length) return {x: xs[0], y};
-      }
-      return null;
-    });
+    return waitFor('the flyer', async () =>
+      firstFlyer({top: 0, bytes: await canvasBytes(p)}, kLimitLow, 540, kStep, kLimitLow, 700));
   }
 
   await check('the flyer stops when the page loses the keyboard with an arrow held', async () => {
@@ -433,7 +442,7 @@ try {
   // Bullets on the flyer's row, in the frames after a key; none of the earlier shots still flying.
   let shotRow = 0;
   async function shotsAfter(press, p = page) {
-    await keepBands(p, shotRow, bullet.height);
+    await keepBands(p, shotRow, kBulletHeight);
     await p.evaluate(() => {
       window.__keyAt = {};
     });
@@ -447,7 +456,8 @@ try {
     await p.evaluate(() => {
       window.__keep = null;
     });
-    return frames.filter((k) => k.frame > keyAt).map((k) => findPicture(k, bullet, shotRow));
+    return Promise.all(frames.filter((k) => k.frame > keyAt)
+        .map((k) => findPicture(k, bullet, shotRow)));
   }
 
   await check('a space key-down fires one bullet from the nose; Alt+Space fires none', async () => {
@@ -455,9 +465,9 @@ try {
     // shot is hidden or spent on one.
     await bringFlyerTo(140, 170);
     shotRow = flyer.y + kNoseY - kDrawAbove;
-    await keepBands(page, shotRow, bullet.height);  // the old shots fly off first
-    await waitFor('no bullet on the row', async () =>
-      (await takeBands(page)).some((k) => findPicture(k, bullet, shotRow).length === 0));
+    await keepBands(page, shotRow, kBulletHeight);  // the old shots fly off first
+    await waitFor('no bullet on the row', async () => someOf(await takeBands(page),
+      async (k) => (await findPicture(k, bullet, shotRow)).length === 0));
     const alt = await shotsAfter(async () => {
       await page.keyboard.down('Alt');
       await page.keyboard.press('Space');
@@ -487,7 +497,7 @@ try {
     await waitFor('a hit', async () => {
       const bytes = await canvasBytes(page);
       if (sameRegion(bytes, ten, kScoreBox) === 0) return true;
-      if (findPicture({top: 0, rows: H, bytes}, bullet, row).length === 0) {
+      if ((await findPicture({top: 0, bytes}, bullet, row)).length === 0) {
         await page.keyboard.press('Space');
       }
       return false;
@@ -522,20 +532,12 @@ try {
     // How far the background has scrolled: the sky's top rows, right of the label, are the
     // picture's top rows shifted left by the scroll and wrapped round. The top row alone has few
     // colours and fits several scrolls; its top four rows, every pixel of them, fit only one.
-    const sky = readBitmap('background.bmp');
     const kSkyRows = 4;
-    const scrolled = (bytes) => {
-      for (let shift = 0; shift < W; shift++) {
-        let same = true;
-        for (let y = 0; y < kSkyRows && same; y++) {
-          for (let x = 520; x < 800 && same; x++) {
-            const want = sky.at((x + shift) % W, y);
-            same = [0, 1, 2].every((c) => bytes[(y * W + x) * 4 + c] === want[c]);
-          }
-        }
-        if (same) return shift;
-      }
-      throw new Error('the top rows are not the sky picture');
+    const scrolled = async (bytes) => {
+      const [shift] = await skyScrolls({top: 0, bytes: bytes.subarray(0, kSkyRows * W * 4)}, 0,
+        kSkyRows - 1, 520, W);
+      if (shift === undefined) throw new Error('the top rows are not the sky picture');
+      return shift;
     };
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', {value: h, configurable: true});
@@ -543,7 +545,7 @@ try {
         configurable: true});
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
-    const before = scrolled(await canvasBytes(page));
+    const before = await scrolled(await canvasBytes(page));
     await setHidden(true);
     const frames = await frameCount(page);
     const startedAt = Date.now();
@@ -552,7 +554,7 @@ try {
     expect(await frameCount(page) === frames, 'frames were painted while the tab was hidden');
     await setHidden(false);
     await waitFor('a frame once shown', async () => (await frameCount(page)) > frames);
-    const after = scrolled(await canvasBytes(page));
+    const after = await scrolled(await canvasBytes(page));
     // A scroll tick every 50 ms; allow for a slow machine, but not for a clock that stood still.
     const moved = (after - before + W) % W;
     expect(moved >= Math.floor(hiddenFor / 50 / 4),
@@ -582,7 +584,8 @@ try {
     await waitFor('the game on a new page', () => p.evaluate(() => window.__frames >= 2));
     return p;
   }
-  // Keeps the top rows of every frame while `press` holds, until `done(band)`; then `release`.
+  // Keeps the top rows of every frame while `press` holds, until `await done(band)`; then
+  // `release`.
   async function watchWhile(p, press, release, done) {
     await keepBands(p, 0, 100);
     await press();
@@ -590,7 +593,7 @@ try {
     await waitFor('the flyer to move', async () => {
       const taken = await takeBands(p);
       bands.push(...taken);
-      return taken.some(done);
+      return someOf(taken, done);
     });
     await release();
     await p.evaluate(() => {
@@ -599,9 +602,8 @@ try {
     return bands;
   }
   // The flyer went right along row y in 10 px steps, one a controls tick, at least `least` px.
-  function expectTenPixelSteps(bands, y, least) {
-    const seen = bands.map((b) => ({frame: b.frame, xs: xsOn(b, y)}))
-        .filter((f) => f.xs.length === 1).map((f) => ({frame: f.frame, x: f.xs[0]}));
+  async function expectTenPixelSteps(bands, y, least) {
+    const seen = await flyerFrames(bands, y);
     expect(seen.length >= 3, `saw the flyer in only ${seen.length} frames`);
     for (let i = 1; i < seen.length; i++) {
       if (seen[i].frame !== seen[i - 1].frame + 1) continue;
@@ -758,10 +760,10 @@ try {
         (await p.evaluate(() => window.__arrows.join())) === '0,0,0,1');
       pressedAt = await p.evaluate(() => window.__spaceDowns.length);
       await touch('touchStart', [[1, ...right], [2, fire.x, fire.y]]);
-    }, async () => {}, (b) => xsOn(b, 0).some((x) => x >= 200));
-    expectTenPixelSteps(bands, 0, 100);
+    }, async () => {}, async (b) => (await xsOn(b, 0)).some((x) => x >= 200));
+    await expectTenPixelSteps(bands, 0, 100);
     const shotRow = kNoseY - kDrawAbove;
-    expect(bands.some((b) => findPicture({...b, top: b.top}, bullet, shotRow).length > 0),
+    expect(await someOf(bands, async (b) => (await findPicture(b, bullet, shotRow)).length > 0),
       'no shot flew while steering');
     await expectFireRepeat(p, pressedAt);
 
@@ -843,8 +845,8 @@ try {
     const bands = await watchWhile(p, async () => {
       await setPad(p, {down: [kPadRight]});
       await p.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-    }, () => setPad(p, {}), (b) => xsOn(b, 0).some((x) => x >= 100));
-    expectTenPixelSteps(bands, 0, 50);
+    }, () => setPad(p, {}), async (b) => (await xsOn(b, 0)).some((x) => x >= 100));
+    await expectTenPixelSteps(bands, 0, 50);
     expect(await arrowsAfterTurns(p) === '0,0,0,0', 'the d-pad\'s release left an arrow held');
 
     // The stick: up, down, left, right as the game's arrow numbers go.
@@ -1188,6 +1190,7 @@ try {
 } finally {
   await browser.close();
   server.kill();
+  judge.stdin.end();
 }
 console.log(failures === 0 ? 'Browser test passed.' : `${failures} browser check(s) failed.`);
 process.exit(failures === 0 ? 0 : 1);
