@@ -147,12 +147,11 @@ async function firstFlyer(band, y0, y1, step, from, to) {
 async function skyScrolls(band, first, last, left, right) {
   return numbers(await ask(['sky', first, last, left, right], band)).map((s) => -s);
 }
-// Whether any of the bands passes the (asynchronous) test.
+// Whether any of the bands passes the (asynchronous) test. Every band is asked at once: the judge
+// answers them one after another without waiting for the test between them, which on a busy
+// machine would let the page's frames pile up faster than they are judged.
 async function someOf(bands, test) {
-  for (const band of bands) {
-    if (await test(band)) return true;
-  }
-  return false;
+  return (await Promise.all(bands.map(test))).some(Boolean);
 }
 function sameRegion(a, b, box) {
   let differ = 0;
