@@ -4,7 +4,9 @@
 # windres, the other builds embed what it names.
 #
 # Included, it defines the functions that read the script; run as a script it writes the table:
-#   cmake -DRESOURCE_SCRIPT=<game.rc> -DOUTPUT=<file.cpp> -P embed_resources.cmake
+#   cmake -DRESOURCE_SCRIPT=<game.rc> -DOUTPUT=<file.cpp> [-DKINDS=Bitmap] -P embed_resources.cmake
+# KINDS, when given, keeps only the resources of those kinds (Bitmap, Wave): the web page holds its
+# pictures in the WebAssembly and loads its sounds on their own.
 #
 # A bitmap is stored without its 14-byte file header, as a Windows bitmap resource holds it: the
 # 40-byte BITMAPINFOHEADER followed by the rows. A wave is stored whole, as a RIFF image.
@@ -76,11 +78,17 @@ get_filename_component(RESOURCE_DIR "${RESOURCE_SCRIPT}" DIRECTORY)
 set(arrays "")
 set(table "")
 set(index 0)
+if(NOT DEFINED KINDS)
+  set(KINDS Bitmap Wave)
+endif()
 foreach(entry IN LISTS entries)
   string(REPLACE ":" ";" fields "${entry}")
   list(GET fields 0 number)
   list(GET fields 1 kind)
   list(GET fields 2 name)
+  if(NOT kind IN_LIST KINDS)
+    continue()
+  endif()
   set(path "${RESOURCE_DIR}/${name}")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "embed_resources.cmake: ${path} is missing")

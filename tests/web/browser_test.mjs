@@ -167,7 +167,7 @@ function sameRegion(a, b, box) {
 // The page's frames as it shows them: every putImageData is counted, and the test may copy
 // bands of rows out of each (window.__keep = {top, rows}); the first frame is kept whole. Key-downs
 // note the frame count when they arrive, before the page's own handler sees them. Every Web
-// Audio source started is noted with its buffer's duration.
+// Audio source started is noted with its buffer's duration, every sound decoded with its own.
 // Bytes cross from the page to the test as base64: far cheaper than a list of numbers.
 function base64InPage(bytes) {
   let text = '';
@@ -188,7 +188,10 @@ function instrumentPage() {
   CanvasRenderingContext2D.prototype.putImageData = function(image, ...rest) {
     put.call(this, image, ...rest);
     window.__frames++;
-    if (window.__frames === 1) window.__first = image.data.slice();
+    if (window.__frames === 1) {
+      window.__first = image.data.slice();
+      window.__firstAt = performance.now();
+    }
     if (window.__keep) {
       const {top, rows} = window.__keep;
       const start = top * image.width * 4;
@@ -214,6 +217,14 @@ function instrumentPage() {
       return context;
     };
     window.AudioContext.prototype = Original.prototype;
+    window.__decoded = [];
+    const decode = Original.prototype.decodeAudioData;
+    Original.prototype.decodeAudioData = function(...args) {
+      return decode.apply(this, args).then((buffer) => {
+        window.__decoded.push(buffer.duration);
+        return buffer;
+      });
+    };
   }
   // What the page's script hands the game: the arrows it holds and its space key-downs (page time
   // of each). Emscripten replaces its exports on Module on their first call, so they are caught
@@ -505,6 +516,25 @@ try {
       () => page.evaluate(() => (window.__cues.length ? window.__cues : null)));
     expect(Math.abs(cues[0] - explosion) < 0.002,
       `the first cue lasts ${cues[0]} s, the explosion ${explosion} s`);
+  });
+
+  // The sounds are most of the page's download: they come in a file of their own, asked for only
+  // once the first frame is shown, and each decodes to the game's own wave once the player's
+  // first key has let the page make sound.
+  const soundSeconds = ['explosion.wav', 'boss_hit.wav', 'boss_rage.wav'].map(waveSeconds);
+  const soundsDecoded = (tab) => waitFor('the three sounds decoded', () => tab.evaluate(
+    () => window.__decoded.length >= 3 && window.__decoded));
+  const sameSounds = (decoded) => decoded.length === soundSeconds.length &&
+    soundSeconds.every((s) => decoded.some((d) => Math.abs(d - s) < 0.002));
+  await check('the sounds are fetched after the first frame and decode to the game\'s waves',
+    async () => {
+    const decoded = await soundsDecoded(page);
+    expect(sameSounds(decoded), `decoded ${decoded} s, the game's waves last ${soundSeconds} s`);
+    const [asked, first] = await page.evaluate(() => [performance.getEntriesByType('resource')
+      .filter((r) => /\/quarvelingdrome\.sounds\.js$/.test(r.name)).map((r) => r.startTime),
+    window.__firstAt]);
+    expect(asked.length === 1 && asked[0] >= first,
+      `the sounds were asked for at ${asked} ms, the first frame shown at ${first} ms`);
   });
 
   await check('the sound rests while no cue plays and wakes for the next cue', async () => {
@@ -1084,6 +1114,20 @@ try {
         (encoder) => eval(`(${encoder})`)(window.__first), base64InPageText));
     expect(sameRegion(first, nativeFrame('start'), {x: 0, y: 0, w: W, h: H}) === 0,
       'the first frame from disk differs');
+    expect(localErrors.length === 0, localErrors.join(' | '));
+    await local.close();
+  });
+
+  await check('opened from disk (file://), the page has its sounds too', async () => {
+    const local = await browser.newPage();
+    const localErrors = [];
+    local.on('pageerror', (e) => localErrors.push(e.message));
+    await local.evaluateOnNewDocument(instrumentPage);
+    await local.goto(pathToFileURL(path.join(webDir, 'site', 'index.html')).href);
+    await waitFor('a frame from disk', () => local.evaluate(() => window.__frames >= 1));
+    await local.keyboard.press('ArrowLeft');  // lets the page make sound
+    const decoded = await soundsDecoded(local);
+    expect(sameSounds(decoded), `from disk decoded ${decoded} s, the waves last ${soundSeconds} s`);
     expect(localErrors.length === 0, localErrors.join(' | '));
     await local.close();
   });

@@ -110,9 +110,58 @@ Module.page = Module.page || {};
   var audio = null;         // null before it is made, without Web Audio or without a sound device
   var audioMade = false;
   var unlocked = false;     // the player has pressed a key or clicked: sound may start
-  var decoded = new Map();  // cue address -> AudioBuffer
+  var sounds = null;        // cue number -> its RIFF WAVE bytes, from their arrival to their decoding
+  var decoded = new Map();  // cue number -> AudioBuffer
   var playing = null;       // the source playing now
-  var wanted = 0;           // the latest cue asked for, so a slow decode cannot play a stale cue
+  var waiting = 0;          // a cue asked for before its sound was ready, played once it is
+
+  // The sounds are a script of their own (sound_cues.cpp), loaded once the first frame is on the
+  // screen, before the audio context is made: its download goes on while the context is made.
+  var soundsFile = 'quarvelingdrome.sounds.js';
+  function loadSounds() {
+    var script = document.createElement('script');
+    script.src = soundsFile;
+    script.onload = function() {
+      var text = window.quarvelingdromeSounds;
+      delete window.quarvelingdromeSounds;
+      if (!text || typeof text !== 'object') {
+        soundsMissing('is damaged or incomplete');
+        return;
+      }
+      sounds = new Map();
+      Object.keys(text).forEach(function(number) {
+        var chars = atob(text[number]);
+        var bytes = new Uint8Array(chars.length);
+        for (var i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
+        sounds.set(Number(number), bytes.buffer);
+      });
+      decodeSounds();
+    };
+    script.onerror = function() {
+      soundsMissing('did not load');
+    };
+    document.head.appendChild(script);
+  }
+  function soundsMissing(what) {
+    console.warn('The game plays without sound: its file ' + soundsFile + ' ' + what + '.');
+  }
+
+  // Each sound is decoded once, as soon as the sounds are there and the player's first key or
+  // click has let the page make sound, so that a cue starts at once when the game asks for it; a
+  // page nobody plays decodes nothing.
+  function decodeSounds() {
+    if (!audio || !sounds || !unlocked) return;
+    sounds.forEach(function(bytes, cue) {
+      audio.decodeAudioData(bytes).then(function(buffer) {
+        decoded.set(cue, buffer);
+        if (waiting === cue) {
+          waiting = 0;
+          play(buffer);
+        }
+      }, function() {});
+    });
+    sounds = null;  // the decoder has taken the bytes
+  }
 
   function makeAudio() {
     if (audioMade) return;
@@ -126,6 +175,9 @@ Module.page = Module.page || {};
     }
   }
 
+  page.afterFirstFrame(function() {
+    if (AudioContextType) loadSounds();  // without Web Audio the sounds would only be downloaded
+  });
   page.afterFirstFrame(makeAudio);
 
   page.unlockSound = unlockSound;  // a gamepad's first press starts it too (input.js)
@@ -137,6 +189,7 @@ Module.page = Module.page || {};
     makeAudio();
     if (!audio) return;
     audio.resume().then(restIfQuiet, function() {});
+    decodeSounds();
   }
 
   // Suspending and resuming are queued in the order asked, so a cue that comes while the
@@ -173,19 +226,13 @@ Module.page = Module.page || {};
     }
   }
 
-  page.startCue = function(bytes, size) {
+  // sound_cues.cpp's call: the cue by its number. A cue whose sound is not ready yet (still on
+  // its way or decoding) plays when it is, unless a later cue came first.
+  page.startCue = function(cue) {
     if (!audio || !unlocked) return;  // silent until the first key or click, or without Web Audio
     stopPlaying();
-    var request = ++wanted;
-    var buffer = decoded.get(bytes);
-    if (buffer) {
-      play(buffer);
-      return;
-    }
-    var copy = HEAPU8.slice(bytes, bytes + size).buffer;
-    audio.decodeAudioData(copy).then(function(result) {
-      decoded.set(bytes, result);
-      if (request === wanted) play(result);
-    }, function() {});
+    var buffer = decoded.get(cue);
+    waiting = buffer ? 0 : cue;
+    if (buffer) play(buffer);
   };
 })(Module.page);

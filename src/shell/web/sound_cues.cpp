@@ -1,31 +1,35 @@
 // The sound cues on Web Audio: one cue at a time, a new one cutting off the one playing.
 //
-// The browser decodes the embedded RIFF WAVE image itself (decodeAudioData), once a cue, and plays
-// the decoded buffer from its start. Browsers let a page make sound only after the player's first
-// key press or click: until then, and in a browser without Web Audio, cues are silent and nothing
-// is reported. page.js makes the audio context on that first gesture.
+// The sounds are not in the WebAssembly: they are 0.45 MB of the page's compressed download, which
+// would hold back the first frame. The page loads them as a script of their own,
+// quarvelingdrome.sounds.js (whole RIFF WAVE images by cue number), once the first frame is on
+// the screen, and page.js plays a cue by its number. Browsers let a page make sound only after the
+// player's first key press or click: until then, and in a browser without Web Audio, cues are
+// silent and nothing is reported.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+
 #include "game/platform.h"
-#include "shell/soft/resource_table.h"
 
 namespace {
 
-// The cue's bytes stay in the WebAssembly memory for the life of the page: their address names
-// the cue in the page's cache of decoded buffers.
-EM_JS(void, StartPageCue, (const unsigned char* bytes, size_t size), {
-  if (Module.page && Module.page.startCue) Module.page.startCue(bytes, size);
+EM_JS(void, StartPageCue, (int cue), {
+  if (Module.page && Module.page.startCue) Module.page.startCue(cue);
 });
+
+// Stands for a cue's bytes, which the page holds: a found cue is never null.
+constexpr unsigned char kOnThePage[1] = {};
 
 }  // namespace
 
+// Every cue the game names is one of the page's sounds; its number travels in the handle.
 CueWave SysFindCue(CueId cue) {
-  const auto bytes = LookUpResource(kGameResources, cue, ResourceKind::Wave);
-  return {bytes.data(), bytes.size(), nullptr};
+  return {kOnThePage, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(cue))};
 }
 
 void SysStartCue(const CueWave& wave) {
-  StartPageCue(wave.bytes, wave.size);
+  StartPageCue(static_cast<int>(reinterpret_cast<uintptr_t>(wave.handle)));
 }
 
-void SysReleaseCue(const CueWave&) {}  // the embedded bytes need no release
+void SysReleaseCue(const CueWave&) {}  // the lookup holds nothing
