@@ -214,8 +214,10 @@ function instrumentPage() {
         event: window.event ? window.event.type : ''});
       window.__audioStates = [context.state];
       context.addEventListener('statechange', () => window.__audioStates.push(context.state));
+      context.addEventListener('error', () => window.__audioErrors++);
       return context;
     };
+    window.__audioErrors = 0;  // contexts whose sound device failed
     window.AudioContext.prototype = Original.prototype;
     window.__decoded = [];
     const decode = Original.prototype.decodeAudioData;
@@ -553,8 +555,26 @@ try {
   });
 
   await check('the keys, shots and cues made no second audio context', async () => {
-    const made = await page.evaluate(() => window.__audioMade);
-    expect(made.length === 1, `${made.length} audio contexts were made: ` + JSON.stringify(made));
+    // (Unless the first one's sound device failed, which a busy machine can make happen: then
+    // the page made a new one, as the next check shows.)
+    const [made, failed] = await page.evaluate(() => [window.__audioMade, window.__audioErrors]);
+    expect(made.length === 1 + failed,
+      `${made.length} audio contexts were made, ${failed} failed: ` + JSON.stringify(made));
+  });
+
+  await check('after its sound device fails, the next cue plays on a new audio context', async () => {
+    const [made, cues] = await page.evaluate(() => {
+      window.__audio.dispatchEvent(new Event('error'));
+      return [window.__audioMade.length, window.__cues.length];
+    });
+    await waitFor('a cue after the failure', async () => {
+      await page.keyboard.press('Space');
+      return page.evaluate((n) => window.__cues.length > n, cues);
+    });
+    const now = await page.evaluate(() => window.__audioMade.length);
+    expect(now === made + 1, `${now - made} audio contexts were made for the cue`);
+    await waitFor('the new audio context to run for the cue', () => page.evaluate(
+      () => window.__audioStates.includes('running')));
   });
 
   await check('a hidden tab paints nothing while the scroll goes on', async () => {
@@ -1072,7 +1092,13 @@ try {
   });
 
   await check('the console shows no error', async () => {
-    expect(errors.length === 0, errors.join(' | '));
+    // The browser's own word when a context's sound device fails (the page then makes a new one,
+    // checked above) is no error of the page's, once for each context that failed.
+    const deviceFailed = 'The AudioContext encountered an error from the audio device or the ' +
+      'WebAudio renderer.';
+    let allowed = await page.evaluate(() => window.__audioErrors);
+    const ours = errors.filter((e) => !(e === deviceFailed && allowed-- > 0));
+    expect(ours.length === 0, ours.join(' | '));
   });
 
   await check('every scene in the browser equals the Linux program\'s frame', async () => {

@@ -170,9 +170,23 @@ Module.page = Module.page || {};
     try {
       audio = new AudioContextType();
       audio.suspend().catch(function() {});
+      audio.addEventListener('error', loseAudio);
     } catch (e) {
       audio = null;  // no sound device: the game plays in silence
     }
+  }
+
+  // A context whose sound device failed (unplugged, or its stream cut on a busy machine) stays
+  // silent for good: the browser reports the error and never revives it. The page lets it go and
+  // makes a new one for the next cue; the decoded sounds play on any context.
+  function loseAudio(event) {
+    var lost = event.target;
+    if (lost !== audio) return;
+    lost.removeEventListener('error', loseAudio);
+    audio = null;
+    audioMade = false;
+    playing = null;
+    lost.close().catch(function() {});
   }
 
   page.afterFirstFrame(function() {
@@ -229,7 +243,10 @@ Module.page = Module.page || {};
   // sound_cues.cpp's call: the cue by its number. A cue whose sound is not ready yet (still on
   // its way or decoding) plays when it is, unless a later cue came first.
   page.startCue = function(cue) {
-    if (!audio || !unlocked) return;  // silent until the first key or click, or without Web Audio
+    if (!unlocked) return;  // silent until the first key or click
+    makeAudio();            // again after a failed device (see loseAudio)
+    if (!audio) return;     // without Web Audio or without a sound device
+    decodeSounds();         // sounds that came while there was no context
     stopPlaying();
     var buffer = decoded.get(cue);
     waiting = buffer ? 0 : cue;
