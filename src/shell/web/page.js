@@ -209,7 +209,7 @@ Module.page = Module.page || {};
   // Suspending and resuming are queued in the order asked, so a cue that comes while the
   // context goes to rest still plays.
   function restIfQuiet() {
-    if (!playing) audio.suspend().catch(function() {});
+    if (audio && !playing) audio.suspend().catch(function() {});
   }
 
   function stopPlaying() {
