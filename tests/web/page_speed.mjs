@@ -2,13 +2,13 @@
 // smoothly it takes its first input, in Debian's headless Chromium.
 //   download      the bytes the page fetches up to its first frame, raw and as a host that gzips
 //                 sends them.
-//   first frame   from navigation to the first frame put on the canvas, each run in a fresh
-//                 browser context of one warmed-up browser (nothing cached): served locally, and
+//   first frame   from navigation to the first frame put on the canvas, each run in a browser of
+//                 its own past its busy start (nothing cached): served locally, and
 //                 over an emulated 10 Mbit/s link with 40 ms latency from a host that gzips; and
 //                 in a fresh browser (served locally), as when a browser is opened on the page.
 //                 Beside it, the same for a page that only puts a picture on a canvas from an
 //                 inline script (peer.html): what the browser and the machine's load take alone.
-//                 And offline, from the service worker's cache: a fresh context visits the page
+//                 And offline, from the service worker's cache: a fresh browser visits the page
 //                 once, until its service worker controls it, then opens it in a new tab with the
 //                 network off, as the installed game opens with no network.
 //   first input   the longest gap between frames from 0.5 s before to 1.5 s after the first key,
@@ -56,16 +56,31 @@ function noteFrames() {
 }
 const firstFrameSeconds = (page) => page.evaluate(() => window.__frameTimes[0] / 1000);
 
-// Bytes of the page and of everything it fetched so far: [as sent, unpacked].
+// Bytes of the page and of everything it asked for before its first frame: [as sent, unpacked].
+// What it fetches once that frame is up (its sounds, its offline copy) is not counted.
 const fetchedBytes = (page) => page.evaluate(() => [...performance.getEntriesByType('navigation'),
-  ...performance.getEntriesByType('resource')].reduce(
+  ...performance.getEntriesByType('resource')].filter(
+  (entry) => entry.startTime < window.__frameTimes[0]).reduce(
   ([sent, raw], entry) => [sent + entry.encodedBodySize, raw + entry.decodedBodySize], [0, 0]));
 
-// Seconds to the first frame, one fresh context of `browser` each.
-async function firstFrame(browser, port, link, file = '') {
-  const context = await browser.createBrowserContext();
+// Runs `measure(browser)` in a browser of its own, once it is past its own busy start. (Fresh
+// contexts of one browser would start faster, but Chromium opens chrome:// pages of its own in
+// each; when a context closed, their sessions' late errors came back with no session named, and
+// puppeteer took one for the answer to its next command.)
+async function inWarmBrowser(measure) {
+  const browser = await launch();
   try {
-    const page = await context.newPage();
+    await sleep(3000);
+    return await measure(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Seconds to the first frame, in a warm browser of its own.
+function firstFrame(port, link, file = '') {
+  return inWarmBrowser(async (browser) => {
+    const page = await browser.newPage();
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
@@ -77,22 +92,19 @@ async function firstFrame(browser, port, link, file = '') {
     await page.goto(`http://127.0.0.1:${port}/${file}`);
     await page.waitForFunction(() => window.__frameTimes.length > 0, {timeout: 120000});
     return {seconds: await firstFrameSeconds(page), bytes: await fetchedBytes(page)};
-  } finally {
-    await context.close();
-  }
+  });
 }
 
-// Seconds to the first frame offline, from the service worker's cache: one fresh context of
-// `browser` each, visited once online first.
-async function firstFrameOffline(browser, port) {
-  const context = await browser.createBrowserContext();
-  try {
-    const visit = await context.newPage();
+// Seconds to the first frame offline, from the service worker's cache: in a warm browser of its
+// own, visited once online first.
+function firstFrameOffline(port) {
+  return inWarmBrowser(async (browser) => {
+    const visit = await browser.newPage();
     await visit.goto(`http://127.0.0.1:${port}/`);
     await visit.waitForFunction(() => navigator.serviceWorker.controller !== null,
       {timeout: 120000});
     await visit.close();
-    const page = await context.newPage();
+    const page = await browser.newPage();
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', {offline: true, latency: 0,
@@ -103,9 +115,7 @@ async function firstFrameOffline(browser, port) {
     const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
     if (!controlled) throw new Error('the page opened offline without its service worker');
     return await firstFrameSeconds(page);
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // The first input of a fresh browser, 1.5 s after the first frame; and that first frame.
@@ -205,26 +215,18 @@ function report(what, key, digits, unit, pick = (x) => x) {
 const kept = pages.filter((page) => existsSync(path.join(page.dir, 'service-worker.js')));
 try {
   for (const page of pages) console.log(`${page.name}: ${page.dir}`);
-  const browser = await launch();
-  try {
-    await sleep(3000);  // past the fresh browser's own busy start
-    await inTurn('localRuns', runs, async (page, run) => {
-      // The bare page's first frame once a run, next to the first page's.
-      if (page === pages[run % pages.length]) {
-        (bare.localRuns ??= []).push(await firstFrame(browser, bare.local.port, false, bare.file));
-      }
-      return firstFrame(browser, page.local.port, false);
-    });
-    await inTurn('linkRuns', runs, (page) => firstFrame(browser, page.zipped.port, true));
-    // Only pages that have a service worker (an earlier build may not).
-    for (const page of kept) page.offlineRuns = [];
-    for (let run = 0; run < runs; run++) {
-      for (const page of kept) {
-        page.offlineRuns.push(await firstFrameOffline(browser, page.local.port));
-      }
+  await inTurn('localRuns', runs, async (page, run) => {
+    // The bare page's first frame once a run, next to the first page's.
+    if (page === pages[run % pages.length]) {
+      (bare.localRuns ??= []).push(await firstFrame(bare.local.port, false, bare.file));
     }
-  } finally {
-    await browser.close();
+    return firstFrame(page.local.port, false);
+  });
+  await inTurn('linkRuns', runs, (page) => firstFrame(page.zipped.port, true));
+  // Only pages that have a service worker (an earlier build may not).
+  for (const page of kept) page.offlineRuns = [];
+  for (let run = 0; run < runs; run++) {
+    for (const page of kept) page.offlineRuns.push(await firstFrameOffline(page.local.port));
   }
   for (const page of pages) {
     const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
