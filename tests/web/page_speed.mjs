@@ -63,19 +63,21 @@ const fetchedBytes = (page) => page.evaluate(() => [...performance.getEntriesByT
   (entry) => entry.startTime < window.__frameTimes[0]).reduce(
   ([sent, raw], entry) => [sent + entry.encodedBodySize, raw + entry.decodedBodySize], [0, 0]));
 
-// Runs `measure(browser)` in a browser of its own, once it is past its own busy start. (Fresh
+// Runs `measure(browser)` in a browser of its own, closed after it; `warm`, once the browser is
+// past its own busy start (its first 3 s). Every measurement has a browser of its own: fresh
 // contexts of one browser would start faster, but Chromium opens chrome:// pages of its own in
-// each; when a context closed, their sessions' late errors came back with no session named, and
-// puppeteer took one for the answer to its next command.)
-async function inWarmBrowser(measure) {
+// each, and when a context closed, their sessions' late errors came back with no session named and
+// puppeteer took one for the answer to its next command.
+async function inOwnBrowser(measure, {warm = false} = {}) {
   const browser = await launch();
   try {
-    await sleep(3000);
+    if (warm) await sleep(3000);
     return await measure(browser);
   } finally {
     await browser.close();
   }
 }
+const inWarmBrowser = (measure) => inOwnBrowser(measure, {warm: true});
 
 // Seconds to the first frame, in a warm browser of its own.
 function firstFrame(port, link, file = '') {
@@ -119,9 +121,8 @@ function firstFrameOffline(port) {
 }
 
 // The first input of a fresh browser, 1.5 s after the first frame; and that first frame.
-async function firstInput(port, kind) {
-  const browser = await launch();
-  try {
+function firstInput(port, kind) {
+  return inOwnBrowser(async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({width: 840, height: 720, hasTouch: kind === 'touch'});
     await page.evaluateOnNewDocument(noteFrames);
@@ -145,15 +146,12 @@ async function firstInput(port, kind) {
     // page's first 1.5 s, what comes after the first frame (the sound made, the offline copy).
     return {gap: longestGap(at - 500, at + 1500), calm: longestGap(at - 1500, at), first,
       opening: longestGap(times[0], times[0] + 1500)};
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // Main-thread microseconds of the game's turns that paint, over 10 s of play after a warm-up.
-async function paintTurn(port) {
-  const browser = await launch();
-  try {
+function paintTurn(port) {
+  return inOwnBrowser(async (browser) => {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(noteFrames);
     await page.goto(`http://127.0.0.1:${port}/`);
@@ -176,9 +174,7 @@ async function paintTurn(port) {
     }
     const turns = await page.evaluate(() => window.__turns);
     return 1000 * turns.reduce((a, b) => a + b, 0) / turns.length;
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // The pages measured: this one, and the earlier one beside it when given.
