@@ -179,7 +179,7 @@ function base64InPage(bytes) {
 const base64InPageText = base64InPage.toString();
 
 function instrumentPage() {
-    window.__frames = 0;
+  window.__frames = 0;
   window.__kept = [];
   window.__keep = null;
   window.__cues = [];
@@ -853,14 +853,37 @@ try {
     await touch('touchEnd', []);
     await p.close();
   });
-  // The Gamepad API is the page's boundary: a stand-in navigator.getGamepads hands it pads as
-  // the test sets them, and counts how often the page reads them.
+  // The Gamepad API is the page's boundary, and the stand-in plays the browser's part:
+  // navigator.getGamepads hands the page the pads the test sets (and counts the reads), and the
+  // browser tells the page that a pad came or went only while the page listens for that; a page
+  // that starts listening hears at once what changed since it last heard (Chromium compares the
+  // pads with those it last showed the page). The test says when a pad came or went with
+  // __padsChanged; __padListeners counts the page's connection listeners.
   function standInPads() {
     window.__pads = [];
     window.__padReads = 0;
+    window.__padListeners = 0;
+    let shown = false;  // the page last heard of a pad there
     Navigator.prototype.getGamepads = function() {
       window.__padReads++;
       return window.__pads;
+    };
+    window.__padsChanged = () => {
+      const there = window.__pads.length > 0;
+      if (!window.__padListeners || there === shown) return;
+      shown = there;
+      window.dispatchEvent(new Event(there ? 'gamepadconnected' : 'gamepaddisconnected'));
+    };
+    const isPadEvent = (type) => type === 'gamepadconnected' || type === 'gamepaddisconnected';
+    const add = window.addEventListener;
+    const remove = window.removeEventListener;
+    window.addEventListener = function(type, ...rest) {
+      add.call(this, type, ...rest);
+      if (isPadEvent(type) && ++window.__padListeners === 1) window.__padsChanged();
+    };
+    window.removeEventListener = function(type, ...rest) {
+      remove.call(this, type, ...rest);
+      if (isPadEvent(type)) --window.__padListeners;
     };
   }
   // One standard-mapping pad with these buttons down and these axes, or none.
@@ -881,19 +904,26 @@ try {
     return p.evaluate(() => window.__arrows.join());
   }
 
-  await check('gamepad: read only while one is connected; its d-pad and left stick (dead zone, ' +
-      'diagonals) hold the arrows; the south button fires and repeats; gone, it lets go',
+  await check('gamepad: read only while one is connected; no listening for one while the keys ' +
+      'are in use, a pad that came meanwhile heard once they are still; its d-pad and left stick ' +
+      '(dead zone, diagonals) hold the arrows; the south button fires and repeats; gone, it lets go',
   async () => {
     const p = await openGame({width: 1024, height: 768}, standInPads);
+    const listeners = () => p.evaluate(() => window.__padListeners);
+    expect(await listeners() > 0, 'a page nobody plays does not listen for pads');
     const reads = await p.evaluate(() => window.__padReads);
     await twoFramesLater(p);
     await twoFramesLater(p);
     expect(await p.evaluate(() => window.__padReads) === reads,
       'the page reads pads with none connected');
 
+    // A key stops the listening (a listening page keeps the browser polling its devices); the
+    // pad plugged in just after it is heard once the keys have been still for a while.
+    await p.keyboard.press('ShiftLeft');
+    expect(await listeners() === 0, 'the page listens for pads while the keys are in use');
     const bands = await watchWhile(p, async () => {
       await setPad(p, {down: [kPadRight]});
-      await p.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+      await p.evaluate(() => window.__padsChanged());
     }, () => setPad(p, {}), async (b) => (await xsOn(b, 0)).some((x) => x >= 100));
     await expectTenPixelSteps(bands, 0, 50);
     expect(await arrowsAfterTurns(p) === '0,0,0,0', 'the d-pad\'s release left an arrow held');
@@ -921,12 +951,14 @@ try {
     await setPad(p, {});
     await expectNoMoreShots(p, 'after the south button\'s release');
 
-    // Gone while holding right and fire: it lets go at once, and the page stops reading.
+    // Gone while holding right and fire, after a key: a connected pad is listened to whatever
+    // the keys do, so it lets go at once; and the page stops reading.
     await setPad(p, {down: [kPadRight, kSouth]});
     await waitFor('the pad to hold right', () => p.evaluate(() => window.__arrows[3] === 1));
+    await p.keyboard.press('ShiftLeft');
     const held = await p.evaluate(() => {
       window.__pads = [];
-      window.dispatchEvent(new Event('gamepaddisconnected'));
+      window.__padsChanged();
       return window.__arrows.join();
     });
     expect(held === '0,0,0,0', `a pad gone still holds ${held}`);

@@ -244,18 +244,47 @@ Module.page = Module.page || {};
     if (!south) releaseFire('pad');
     padFired = south;
   }
-  window.addEventListener('gamepadconnected', function() {
+  function padConnected() {
     padsConnected = true;
     readPads();
-  });
+  }
   // A pad that went away lets go of what it held at once, not on the next turn.
-  window.addEventListener('gamepaddisconnected', function() {
+  function padDisconnected() {
     padsConnected = true;  // read what is left; the read finds out whether any pad remains
     readPads();
+  }
+
+  // While a page listens for pads, or once it has asked for them, the browser polls every input
+  // device sixty times a second in a process of its own (about 1 % of a core, for as long as the
+  // page is open). So the page never asks before a pad has said it is there (a pad already
+  // plugged in says so on its first press), and a player on the keys or the touch controls, with
+  // no pad connected, is not holding one: the page stops listening at their key or touch and
+  // listens again once keys and touch have been still for a few seconds. A pad plugged in
+  // meanwhile is not lost: a page that starts listening is told at once of the pads that came
+  // since it last listened.
+  var kPadsAgainAfterMs = 3000;
+  var listening = false;
+  var listenAgain = 0;
+  function listenForPads(on) {
+    if (on === listening) return;
+    listening = on;
+    var change = on ? window.addEventListener : window.removeEventListener;
+    change.call(window, 'gamepadconnected', padConnected);
+    change.call(window, 'gamepaddisconnected', padDisconnected);
+  }
+  function keysInUse() {
+    if (padsConnected) return;  // a connected pad is heard out, its going too
+    listenForPads(false);
+    clearTimeout(listenAgain);
+    listenAgain = setTimeout(function() {
+      listenForPads(true);
+    }, kPadsAgainAfterMs);
+  }
+  window.addEventListener('keydown', keysInUse);
+  window.addEventListener('pointerdown', function(event) {
+    if (event.pointerType === 'touch') keysInUse();
   });
-  padsConnected = pads().some(function(pad) {
-    return pad && pad.connected !== false;
-  });
+  listenForPads(true);
 
   // ---- Fullscreen ------------------------------------------------------------------------------
   var root = document.documentElement;
