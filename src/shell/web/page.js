@@ -8,10 +8,24 @@ Module.page = Module.page || {};
 
   // ---- The loop: one timer at a time, set to when the game next has work ----------------------
   var timer = 0;
-  function turn() {
-    timer = 0;
+  function step() {
     if (page.onTurn) page.onTurn();  // gamepads and held fire buttons (input.js)
     Module._web_turn();
+  }
+  // Whether a key or a touch is waiting for the page; where the browser cannot say, one may be.
+  var scheduling = navigator.scheduling;
+  var canTellInput = !!(scheduling && scheduling.isInputPending);
+  function inputWaiting() {
+    return !canTellInput || scheduling.isInputPending();
+  }
+  function turn() {
+    timer = 0;
+    step();
+    // A tick wants the next step at once: mostly the paint it asked for. Input that came during
+    // the tick goes first, as in a window's queue, so then the step waits for a timer of its
+    // own, behind the input; with none waiting it is taken now, in the same task (a timer less
+    // for every frame).
+    if (Module._web_wait_ms() === 0 && !inputWaiting()) step();
     timer = setTimeout(turn, Module._web_wait_ms());
   }
   // New input may need a turn sooner (a repaint on showing the tab): run one now.

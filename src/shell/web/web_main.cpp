@@ -47,9 +47,10 @@ EM_JS(void, StartPageLoop, (), { Module.page.start(); });
 extern "C" {
 
 // Due routines, then one step of the game loop: a paint, a tick, or the time to wait. After a tick
-// the next turn comes right away, once the page has had its input, so that input waiting behind a
-// tick comes ahead of the paint it asked for, as in a window's queue; after a paint it comes when
-// the next tick or routine is due, at once if one already is.
+// the next turn is due at once, once the page has had any input waiting, so that input behind a
+// tick comes ahead of the paint it asked for, as in a window's queue (page.js takes it in the same
+// task when no input waits); after a paint it comes when the next tick or routine is due, at once
+// if one already is.
 EMSCRIPTEN_KEEPALIVE void web_turn() {
   RunDueRoutines(PageNowMs());
   const uint64_t now = PageNowMs();
