@@ -162,19 +162,27 @@ Module.page = Module.page || {};
 
   // Each sound is decoded once, as soon as the sounds are there and the player's first key or
   // click has let the page make sound, so that a cue starts at once when the game asks for it; a
-  // page nobody plays decodes nothing.
+  // page nobody plays decodes nothing. Each is handed to the decoder in a task of its own, none
+  // in the first key's or touch's: that task has the touch controls to show and the frame after
+  // it must not wait.
   function decodeSounds() {
     if (!audio || !sounds || !unlocked) return;
-    sounds.forEach(function(bytes, cue) {
-      audio.decodeAudioData(bytes).then(function(buffer) {
+    var context = audio;            // the decoding stays on the context it began on
+    var left = Array.from(sounds);  // [cue, bytes] pairs: the decoder takes the bytes
+    sounds = null;
+    (function decodeNext() {
+      var next = left.shift();
+      if (!next) return;
+      var cue = next[0];
+      context.decodeAudioData(next[1]).then(function(buffer) {
         decoded.set(cue, buffer);
         if (waiting === cue) {
           waiting = 0;
           play(buffer);
         }
       }, function() {});
-    });
-    sounds = null;  // the decoder has taken the bytes
+      if (left.length) setTimeout(decodeNext, 0);
+    })();
   }
 
   function makeAudio() {
@@ -217,7 +225,7 @@ Module.page = Module.page || {};
     makeAudio();
     if (!audio) return;
     audio.resume().then(restIfQuiet, function() {});
-    decodeSounds();
+    setTimeout(decodeSounds, 0);
   }
 
   // Suspending and resuming are queued in the order asked, so a cue that comes while the
