@@ -255,8 +255,8 @@ Module.page = Module.page || {};
   }
 
   // While a page listens for pads, or once it has asked for them, the browser polls every input
-  // device sixty times a second in a process of its own (about 1 % of a core, for as long as the
-  // page is open). So the page never asks before a pad has said it is there (a pad already
+  // device sixty times a second in a process of its own (about 1 % of a core, until the page
+  // stops listening). So the page never asks before a pad has said it is there (a pad already
   // plugged in says so on its first press), and a player on the keys or the touch controls, with
   // no pad connected, is not holding one: the page stops listening at their key or touch and
   // listens again once keys and touch have been still for a few seconds. A pad plugged in
