@@ -897,7 +897,9 @@ try {
   }, pad);
   const kSouth = 0;
   const kPadUp = 12;
+  const kPadDown = 13;
   const kPadRight = 15;
+  const kBelowLabel = 60;  // a flyer's top this far down is clear of the score label
   // The arrows the game is given, once the page has had a turn or two to read the pad.
   async function arrowsAfterTurns(p) {
     await twoFramesLater(p);
@@ -951,10 +953,12 @@ try {
     await setPad(p, {});
     await expectNoMoreShots(p, 'after the south button\'s release');
 
-    // Gone while holding right and fire, after a key: a connected pad is listened to whatever
-    // the keys do, so it lets go at once; and the page stops reading.
-    await setPad(p, {down: [kPadRight, kSouth]});
-    await waitFor('the pad to hold right', () => p.evaluate(() => window.__arrows[3] === 1));
+    // Gone while holding down and fire, after a key: a connected pad is listened to whatever
+    // the keys do, so it lets go at once; and the page stops reading. (Down, to below the score
+    // label: a flyer under it cannot be told from the picture, and the one above ends near it.)
+    await setPad(p, {down: [kPadDown, kSouth]});
+    await waitFor('the pad to take the flyer below the score label', async () =>
+      firstFlyer({top: 0, bytes: await canvasBytes(p)}, kBelowLabel, 540, kStep, kLimitLow, 700));
     await p.keyboard.press('ShiftLeft');
     const held = await p.evaluate(() => {
       window.__pads = [];
