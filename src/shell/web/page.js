@@ -21,11 +21,10 @@ Module.page = Module.page || {};
   function turn() {
     timer = 0;
     step();
-    // A tick wants the next step at once: mostly the paint it asked for. Input that came during
-    // the tick goes first, as in a window's queue, so then the step waits for a timer of its
-    // own, behind the input; with none waiting it is taken now, in the same task (a timer less
-    // for every frame).
-    if (Module._web_wait_ms() === 0 && !inputWaiting()) step();
+    // The paint a tick asked for is due at once. Input that came during the tick goes first, as
+    // in a window's queue, so then the paint waits for a timer of its own, behind the input; with
+    // none waiting it is taken now, in the same task (a timer less for every frame).
+    if (Module._web_paint_next() && !inputWaiting()) step();
     timer = setTimeout(turn, Module._web_wait_ms());
   }
   // New input may need a turn sooner (a repaint on showing the tab): run one now.

@@ -72,6 +72,12 @@ EMSCRIPTEN_KEEPALIVE void web_turn() {
   nextTurnAt = std::min(step.waitUntil, NextRoutineDue());
 }
 
+// Whether the next turn is the paint a tick asked for (never in a hidden tab, which paints
+// nothing: there the next turn is the next tick, one a timer).
+EMSCRIPTEN_KEEPALIVE int web_paint_next() {
+  return gameLoop.pump.paintPending ? 1 : 0;
+}
+
 // Milliseconds until web_turn wants to run, 0 when it is due now; at most a minute.
 EMSCRIPTEN_KEEPALIVE int web_wait_ms() {
   const uint64_t now = PageNowMs();
