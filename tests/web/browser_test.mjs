@@ -899,7 +899,8 @@ try {
   const kPadUp = 12;
   const kPadDown = 13;
   const kPadRight = 15;
-  const kBelowLabel = 60;  // a flyer's top this far down is clear of the score label
+  // The first row of the flyer's 10 px grid that is clear of the score label.
+  const kBelowLabel = Math.ceil((kScoreBox.y + kScoreBox.h) / kStep) * kStep;
   // The arrows the game is given, once the page has had a turn or two to read the pad.
   async function arrowsAfterTurns(p) {
     await twoFramesLater(p);
