@@ -51,12 +51,14 @@ void FormatScore(char* text) {
 
 // ---- The software canvas ------------------------------------------------------------------------
 
-BackBuffer gBackBuffer;  // the frame's pixels, kept as the Linux program keeps its own
+BackBuffer gBackBuffer;        // the frame's pixels, kept as the Linux program keeps its own
+BackgroundPixels gBackground;  // the background converted once, as the Linux program keeps it
 
 // One frame as the game composes it: the canvas opens, every picture is read from the resource
-// table at its draw, and the canvas is released at the end (by the caller, after looking).
+// table at its draw (the background from its kept pixels), and the canvas is released at the end
+// (by the caller, after looking).
 void ComposeSoftFrame(FrameCanvas& canvas, ResourceTable pictures, int32_t scroll) {
-  OpenFrameCanvas(canvas, pictures, gBackBuffer);
+  OpenFrameCanvas(canvas, pictures, gBackBuffer, &gBackground);
   DrawBackground(canvas, scroll);
   DrawSprite(canvas, IDB_PLAYER, kFlyer.x, kFlyer.y);
   OpenSpriteBatch(canvas, IDB_BULLET);

@@ -34,8 +34,10 @@ class SoftCanvasTest : public ::testing::Test {
   std::unique_ptr<BackBuffer> back;
 };
 
+// Drawn afresh, and from a kept background (converted at its first frame, then reused).
 TEST_F(SoftCanvasTest, BackgroundColumnCShowsPictureColumnCMinusSModulo800) {
-  for (const int32_t s : {0, -1, -400, -799, -800}) {
+  BackgroundPixels kept;
+  for (const int32_t s : {0, -1, -400, -799, -800, -3, 0}) {
     SCOPED_TRACE(s);
     Open();
     Fill(kPureRed);
@@ -48,6 +50,44 @@ TEST_F(SoftCanvasTest, BackgroundColumnCShowsPictureColumnCMinusSModulo800) {
     }
     EXPECT_EQ(wrong, 0);
     ReleaseFrameCanvas(*canvas);
+
+    OpenFrameCanvas(*canvas, pictures.Table(), *back, &kept);
+    Fill(kPureRed);
+    DrawBackground(*canvas, s);
+    for (int32_t y = 0; y < 600; ++y) {
+      for (int32_t x = 0; x < 800; ++x) {
+        wrong += At(x, y) != BackgroundFixtureColour(((x - s) % 800 + 800) % 800, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "from the kept background";
+    ReleaseFrameCanvas(*canvas);
+  }
+}
+
+// One kept background through pictures from other bytes: each frame is the one drawn afresh,
+// a narrower background's black margin included.
+TEST_F(SoftCanvasTest, AKeptBackgroundFollowsThePictureItIsDrawnFrom) {
+  FixtureResources other, narrow;
+  other.Add(IDB_BACKGROUND, MakeBitmapResource(800, 600, [](int32_t x, int32_t y) {
+              return PixelRgb(static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 3), 0x40);
+            }));
+  narrow.Add(IDB_BACKGROUND, MakeBitmapResource(500, 600, BackgroundFixtureColour));
+  const struct {
+    const char* name;
+    const FixtureResources* pictures;
+  } kFrames[] = {
+      {"first", &pictures}, {"other", &other}, {"narrow", &narrow}, {"first again", &pictures}};
+  BackgroundPixels kept;
+  auto fromKept = std::make_unique<BackBuffer>();
+  for (const auto& frame : kFrames) {
+    SCOPED_TRACE(frame.name);
+    OpenFrameCanvas(*canvas, frame.pictures->Table(), *back);
+    DrawBackground(*canvas, -250);
+    ReleaseFrameCanvas(*canvas);
+    OpenFrameCanvas(*canvas, frame.pictures->Table(), *fromKept, &kept);
+    DrawBackground(*canvas, -250);
+    ReleaseFrameCanvas(*canvas);
+    EXPECT_TRUE(*fromKept == *back);
   }
 }
 

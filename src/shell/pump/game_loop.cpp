@@ -41,13 +41,14 @@ LoopStep StepGameLoop(GameLoop& loop, uint64_t now, ArrowKeys held) {
 }
 
 void PaintGameFrame(GameLoop& loop, BackBuffer& backBuffer) {
-  PaintWorldFrame(*loop.world, loop.resources, backBuffer);
+  PaintWorldFrame(*loop.world, loop.resources, backBuffer, &loop.background);
   ++loop.frames;
 }
 
-void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer) {
+void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer,
+                     BackgroundPixels* kept) {
   FrameCanvas canvas;
-  OpenFrameCanvas(canvas, resources, backBuffer);
+  OpenFrameCanvas(canvas, resources, backBuffer, kept);
   RunFrame(world, canvas);
   ReleaseFrameCanvas(canvas);
 }

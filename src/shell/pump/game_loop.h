@@ -18,7 +18,8 @@
 
 struct GameLoop {
   GameWorld* world = nullptr;
-  ResourceTable resources;  // where each frame's pictures come from
+  ResourceTable resources;      // where each frame's pictures come from
+  BackgroundPixels background;  // the background converted at the first paint, for every paint
   MessagePump pump;
   bool minimised = false;  // a minimised window (a hidden tab) drops its repaint requests
   int64_t frames = 0;      // frames run so far
@@ -58,6 +59,7 @@ LoopStep StepGameLoop(GameLoop& loop, uint64_t now, ArrowKeys held);
 void PaintGameFrame(GameLoop& loop, BackBuffer& backBuffer);
 
 // The one painter: a frame of `world` (RunFrame, which also moves it) on a fresh software canvas
-// over `resources`, composed into `backBuffer`. The loop's paint calls it, and so does every tool
-// and test that draws a world.
-void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer);
+// over `resources`, composed into `backBuffer`, the background from `kept` where the caller keeps
+// one. The loop's paint calls it, and so does every tool and test that draws a world.
+void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer,
+                     BackgroundPixels* kept = nullptr);

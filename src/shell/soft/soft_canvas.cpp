@@ -31,6 +31,22 @@ bool FindPicture(const FrameCanvas& canvas, SpriteId sprite, BitmapView& picture
   return ReadBitmap(LookUpResource(canvas.resources, sprite, ResourceKind::Bitmap), picture);
 }
 
+// The kept background's pixels for `picture`, converted now if they are not its own yet; null when
+// the caller keeps none, or the picture does not cover the scene (a defective build's, drawn the
+// long way).
+const BackBuffer* KeptBackground(FrameCanvas& canvas, const BitmapView& picture) {
+  BackgroundPixels* kept = canvas.background;
+  if (!kept || picture.width != kSceneWidth || picture.height < kSceneHeight) return nullptr;
+  if (kept->from != picture.Row(0) || !kept->pixels) {
+    if (!kept->pixels) kept->pixels = std::make_unique<BackBuffer>();
+    for (int32_t row = 0; row < kSceneHeight; ++row)
+      CopyRowOpaque(&(*kept->pixels)[static_cast<size_t>(row) * kSceneWidth], picture.Row(row),
+                    kSceneWidth);
+    kept->from = picture.Row(0);
+  }
+  return kept->pixels.get();
+}
+
 // The frame's rows to the target's origin, as many as the target holds.
 void CopyFrame(const Pixel* frame, const PixelTarget& target) {
   const int32_t width = std::min(target.width, kSceneWidth);
@@ -43,15 +59,18 @@ void CopyFrame(const Pixel* frame, const PixelTarget& target) {
 
 }  // namespace
 
-void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, BackBuffer& backBuffer) {
+void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, BackBuffer& backBuffer,
+                     BackgroundPixels* kept) {
   canvas.resources = resources;
   canvas.pixels = backBuffer.data();
+  canvas.background = kept;
   canvas.batchPicture = BitmapView{};
   canvas.labelText[0] = '\0';
 }
 
 void ReleaseFrameCanvas(FrameCanvas& canvas) {
   canvas.pixels = nullptr;
+  canvas.background = nullptr;
   canvas.batchPicture = BitmapView{};
 }
 
@@ -65,6 +84,17 @@ void DrawBackground(FrameCanvas& canvas, int32_t scrollOffset) {
   const int32_t s = std::clamp(scrollOffset, -kSceneWidth, 0);
   BitmapView picture;
   const bool found = FindPicture(canvas, IDB_BACKGROUND, picture);
+  if (const BackBuffer* kept = found ? KeptBackground(canvas, picture) : nullptr) {
+    // Two plain copies a row, either side of the wrap (in the browser each is one memory.copy:
+    // the page is compiled with WebAssembly's bulk memory operations).
+    for (int32_t row = 0; row < kSceneHeight; ++row) {
+      Pixel* dst = &canvas.pixels[static_cast<size_t>(row) * kSceneWidth];
+      const Pixel* src = &(*kept)[static_cast<size_t>(row) * kSceneWidth];
+      std::memcpy(dst, src - s, static_cast<size_t>(kSceneWidth + s) * sizeof(Pixel));
+      std::memcpy(dst + kSceneWidth + s, src, static_cast<size_t>(-s) * sizeof(Pixel));
+    }
+    return;
+  }
   for (int32_t row = 0; row < kSceneHeight; ++row) {
     Pixel* dst = &canvas.pixels[static_cast<size_t>(row) * kSceneWidth];
     if (!found || row >= picture.height) {
