@@ -9,6 +9,8 @@
 // system time of all its processes from /proc. Each run is played twice: with shots, which hit
 // now and then and sound, and quietly with the arrows alone, when no cue plays and the sound
 // should cost nothing. The ratios are printed for each run and as a median with their range.
+// Every window is 800 x 600, the scene's own size, where the game's page shows the scene at 1:1 as
+// the peer shows its picture: like for like.
 //
 // With QUARVELINGDROME_FIT=WIDTHxHEIGHT (e.g. 1920x1080) it measures what scaling the scene to a
 // big window costs instead: the game and the peer each at 1:1 (a window of 800 x 600) and fitted
@@ -68,8 +70,10 @@ function treeCpuSeconds(pid) {
   return total;
 }
 
+const oneToOne = {width: 800, height: 600};
+
 // One browser with one page at `url`, its paints counted; without Web Audio if `silent`.
-async function open({url, silent = false, viewport = {width: 840, height: 720}}) {
+async function open({url, silent = false, viewport = oneToOne}) {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new',
     args: ['--no-sandbox', '--disable-gpu']});
   const page = await browser.newPage();
@@ -124,9 +128,7 @@ const wanted = [
 // The ratios printed, each a name over a name.
 const ratios = [['game', 'peer']];
 if (fit) {
-  const oneToOne = {width: 800, height: 600};
   const big = {width: Number(fit[1]), height: Number(fit[2])};
-  wanted[0].viewport = wanted[1].viewport = oneToOne;
   wanted.push({name: 'game fitted', url: `${base}/site/`, game: true, viewport: big},
     {name: 'peer fitted', url: `${base}/peer.html?fit`, peer: true, viewport: big});
   ratios.push(['game fitted', 'peer fitted'], ['game fitted', 'game'], ['peer fitted', 'peer']);
