@@ -130,33 +130,54 @@ check "holding the space bar fires on every auto-repeat: $stream bullets in flig
 # Alt+Space (the window menu's key on Windows), other keys and the key-ups fire nothing: once the
 # stream has flown off, none of them brings a bullet back. The sky's scroll offset counts the
 # frames (one a 50 ms tick). A bullet the keys fired would fly for some 30 frames from the nose, so
-# shots no more than 25 frames apart, from before the keys to 35 frames after them, would show
-# it. The shots come in quick bursts and are judged afterwards (judging is the slow part); a run
-# of shots with a wider gap proves nothing, and the keys are tried again.
+# shots no more than 25 frames apart, from the last before the keys to 35 frames after them, would
+# show it. The shots are taken back to back by a shooter of their own, the keys sent while it runs,
+# so nothing else stands between two shots however slow the machine (judging is the slow part, and
+# comes afterwards); a run of shots with a wider gap proves nothing, and the keys are tried again.
 no_bullets() { [ -z "$(find_in "$1" "$IDB_BULLET")" ]; }
 sky_offset() { "$probe" background "$out/$1.xwd" 580 599 | awk '{print $1}'; }
 frames_since_before() { echo $(((before - $(sky_offset "$1") + 1600) % 800)); }
+last_quiet() {  # the number of the newest shot the shooter finished
+  find "$out" -name 'quiet*.done' | sed 's/.*quiet\([0-9]*\)\.done$/\1/' | sort -n | tail -n 1
+}
 keys_fire_nothing() {  # 0: no bullet came; 1: a bullet came; 2: the shots were too far apart
   shot_until clear no_bullets clear || return 2
-  shot quiet0  # the last before the keys
-  xdotool key alt+space a Return
-  local count=0 frames=0 last=0 i deadline=$((SECONDS + kWaitSeconds))
-  before=$(sky_offset quiet0)
-  while [ "$frames" -lt 35 ] && [ "$SECONDS" -lt "$deadline" ]; do
-    for _ in 1 2 3 4 5; do
-      count=$((count + 1))
-      shot "quiet$count" || return 2
+  rm -f "$out"/quiet*
+  (
+    i=0
+    until [ -e "$out/quiet.stop" ]; do
+      if shot "quiet$i"; then touch "$out/quiet$i.done"; fi
+      i=$((i + 1))
+      sleep 0.2  # some 4 frames: enough shots, and few to judge
     done
-    frames=$(frames_since_before "quiet$count")
+  ) &
+  local shooter=$! first last i frames=0 prev=0 outcome=0 deadline=$((SECONDS + kWaitSeconds))
+  until [ -n "$(last_quiet)" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+  first=$(last_quiet)  # the last shot before the keys
+  xdotool key alt+space a Return
+  before=$(sky_offset "quiet${first:-0}")
+  while [ "$frames" -lt 35 ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
+    frames=$(frames_since_before "quiet$(last_quiet)")
   done
-  for i in $(seq 0 "$count"); do
-    no_bullets "quiet$i" || return 1
+  touch "$out/quiet.stop"
+  wait "$shooter"
+  last=$(last_quiet)
+  for i in $(seq "${first:-0}" "${last:-0}"); do
+    [ -e "$out/quiet$i.done" ] || continue
+    if ! no_bullets "quiet$i"; then
+      quiet_frames="the shots after the keys, but quiet$i shows one"
+      outcome=1
+      break
+    fi
     frames=$(frames_since_before "quiet$i")
-    [ $((frames - last)) -le 25 ] || return 2
-    last=$frames
+    [ $((frames - prev)) -le 25 ] || outcome=2
+    prev=$frames
   done
-  quiet_frames="$last frames ($count shots)"
-  [ "$last" -ge 35 ] || return 2
+  rm -f "$out"/quiet*.done "$out/quiet.stop"
+  [ "$outcome" -eq 0 ] || return "$outcome"
+  quiet_frames="$prev frames (shots quiet$first to quiet$last)"
+  [ "$prev" -ge 35 ] || return 2
 }
 deadline=$((SECONDS + kWaitSeconds))
 quiet=2 quiet_frames="no span of"
