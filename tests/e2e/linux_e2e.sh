@@ -151,15 +151,12 @@ keys_fire_nothing() {  # 0: no bullet came; 1: a bullet came; 2: the shots were 
       sleep 0.2  # some 4 frames: enough shots, and few to judge
     done
   ) &
-  local shooter=$! first last i frames=0 prev=0 outcome=0 deadline=$((SECONDS + kWaitSeconds))
-  until [ -n "$(last_quiet)" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+  local shooter=$! first last i frames prev=0 outcome=0
+  within eval '[ -n "$(last_quiet)" ]'
   first=$(last_quiet)  # the last shot before the keys
   xdotool key alt+space a Return
   before=$(sky_offset "quiet${first:-0}")
-  while [ "$frames" -lt 35 ] && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
-    frames=$(frames_since_before "quiet$(last_quiet)")
-  done
+  within eval '[ "$(frames_since_before "quiet$(last_quiet)")" -ge 35 ]'
   touch "$out/quiet.stop"
   wait "$shooter"
   last=$(last_quiet)
