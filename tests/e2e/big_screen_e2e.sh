@@ -264,28 +264,31 @@ check "--scale 2 opens a 1600 x 1200 window ($(geometry))" \
 check "its scene fills it at 2x, every scene pixel a crisp 2 x 2 block" \
   scaled_scene scale2 0 0 1600 1200
 check "the flyer stands at the scaled (0, 0)" test "$(scene_find scale2 "$kFlyerPictures")" = "$kFlyerStartX $kFlyerStartY"
-# The arrows still steer: Down, held until the flyer has left the top, moves it down in 10 px steps.
+# The arrows still steer: Down, held all the way to the flyer's lowest row, moves it down in 10 px
+# steps. Held to the bottom, the flyer stands still whenever the game takes the key-up: the level
+# picture also comes back every 200 ms while Down is still held, so it cannot tell.
+flyer_y() { scene_find "$1" "$kFlyerPictures" | awk '{print $2}'; }
 flyer_left_top() {
   local y
-  scaled_scene "$1" 0 0 1600 1200 && y=$(scene_find "$1" "$kFlyerPictures" | awk '{print $2}') &&
-    [ -n "$y" ] && [ "$y" -gt "$kFlyerStartY" ]
+  scaled_scene "$1" 0 0 1600 1200 && y=$(flyer_y "$1") && [ -n "$y" ] && [ "$y" -gt "$kFlyerStartY" ]
 }
+flyer_at_bottom() { scaled_scene "$1" 0 0 1600 1200 && [ "$(flyer_y "$1")" = "$kFlyerLowestY" ]; }
 xdotool keydown Down
 shot_until diving flyer_left_top diving
+shot_until bottom flyer_at_bottom bottom
 xdotool keyup Down
-flyer_down() { scaled_scene "$1" 0 0 1600 1200 && [ -n "$(scene_find "$1" "$IDB_PLAYER")" ]; }
-shot_until moved flyer_down moved
-moved=$(scene_find moved "$IDB_PLAYER")
-read -r moved_x moved_y <<<"${moved:-none 0}"
-check "held Down moves the scaled flyer down in 10 px steps (to ${moved:-nowhere})" \
-  test "$moved_x" = 0 -a "$moved_y" -gt 0 -a $((moved_y % 10)) -eq 0
+dived=$(scene_find diving "$kFlyerPictures")
+read -r dived_x dived_y <<<"${dived:-none 1}"
+moved=$(scene_find bottom "$kFlyerPictures")
+check "held Down moves the scaled flyer down in 10 px steps (${dived:-nowhere}, then ${moved:-nowhere})" \
+  test "$dived_x" = 0 -a $((dived_y % 10)) -eq 0 -a "$moved" = "0 $kFlyerLowestY"
 xdotool windowsize "$window" 1900 1200
 grown_black() { scaled_scene "$1" 0 0 1600 1200 && black "$1" 1600 0 1900 1200; }
 shot_until grown grown_black grown
 check "the window grew to 1900 x 1200" test "$("$probe" size "$out/grown.xwd")" = "1900 1200"
 check "an enlarged scaled window keeps the scene at the client origin, black beyond" \
   grown_black grown
-check "the flyer is where it was (${moved:-nowhere})" test "$(scene_find grown "$IDB_PLAYER")" = "$moved"
+check "the flyer is where it was (${moved:-nowhere})" test "$(scene_find grown "$kFlyerPictures")" = "$moved"
 "$closer" "$window"
 wait_exit "$game_pid"
 check "closing it gives exit code 0 (got $?)" test $? -eq 0

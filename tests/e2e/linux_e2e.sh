@@ -107,13 +107,24 @@ while [ "$moved_y" -lt 300 ] && [ "$SECONDS" -lt "$deadline" ]; do
 done
 
 # A bullet is on screen for a few dozen frames; a slow screenshot may miss one, so fire again.
-want_y=$((moved_y + kFlyerNoseY - kBulletDrawAbove))
-bullet_in_shot() { find_in bullet "$IDB_BULLET" | awk -v y="$want_y" '$2 == y {print $1; exit}'; }
+# The shot that shows the bullet also shows where the flyer stopped: the game takes the space after
+# the arrows' key-ups, so the flyer has made its last step by then. A shot of the level picture
+# cannot tell, as that picture comes back every 200 ms even while Down is still held.
+flyer_in() { find_in "$1" "$kFlyerPictures" | head -n 1; }
+bullet_in_shot() {
+  local y
+  y=$(flyer_in bullet | awk '{print $2}')
+  [ -n "$y" ] && find_in bullet "$IDB_BULLET" |
+    awk -v y=$((y + kFlyerNoseY - kBulletDrawAbove)) '$2 == y {print $1; exit}'
+}
 fire_and_see() {
   xdotool key space
   shot bullet && [ -n "$(bullet_in_shot)" ]
 }
 within fire_and_see
+moved=$(flyer_in bullet)
+read -r moved_x moved_y <<<"${moved:-0 0}"
+want_y=$((moved_y + kFlyerNoseY - kBulletDrawAbove))
 bullet_x=$(bullet_in_shot)
 check "a bullet glows right of the flyer's nose, on its row (x = ${bullet_x:-none})" \
   test -n "$bullet_x" -a "${bullet_x:-0}" -ge $((moved_x + kFlyerNoseX))

@@ -469,9 +469,16 @@ int Constants() {
     enemyRows += (i ? " " : "") + std::to_string(rows[i]);
   const std::string label = ScoreText(0);
   const PlayerShip start;
+  // The lowest the flyer goes: Down held, by the game's own rule, until it stops.
+  GameWorld held;
+  for (int32_t was = INT32_MIN; held.player.y != was;) {
+    was = held.player.y;
+    PollControls(held, ArrowKeys{.down = true});
+  }
   std::printf("kSceneWidth=%d\nkSceneHeight=%d\n", kFrameWidth, kFrameHeight);
   std::printf("kFlyerStartX=%d\nkFlyerStartY=%d\nkFlyerStep=%d\nkFlyerLowLimit=%d\n", start.x,
               start.y, kFlyerStep, kFlyerLowLimit);
+  std::printf("kFlyerLowestY=%d\n", held.player.y);
   std::printf("kFlyerNoseX=%d\nkFlyerNoseY=%d\n", kFlyerNoseX, kFlyerNoseY);
   std::printf("kBulletStep=%d\nkBulletDrawAbove=%d\nkBulletHeight=%d\n", kBulletStep,
               kBulletDrawAbove, bullet.height);

@@ -116,13 +116,18 @@ check "the flyer shows level flight after the keys went up (picture $flyer_sprit
 
 # ---- A space key-down fires ------------------------------------------------------------------
 check "no bullet before any shot" test -z "$("$probe" whole "$out/moved.xwd" "$IDB_BULLET")"
-bullet_y=$((flyer_y + kFlyerNoseY - kBulletDrawAbove))
 shots_fired=0
 # A bullet flies for some 30 frames; a slow screenshot may miss it, so fire again until one shows.
+# It is looked for on the row of the flyer in the same shot: the game takes the space after the
+# arrows' key-ups, so by then the flyer has made its last step. The shot of the level picture above
+# cannot tell, as that picture comes back every 200 ms even while Down is still held.
 bullet_in() {
+  local x y
+  read -r _ x y <<<"$("$probe" whole "$out/$1.xwd" "$kFlyerPictures" | head -n1)"
+  [ -n "$y" ] || return 0
   "$probe" whole "$out/$1.xwd" "$IDB_BULLET" |
-    awk -v x0=$((flyer_x + kFlyerNoseX)) -v y="$bullet_y" -v step="$kBulletStep" \
-      '$3 == y && $2 >= x0 && ($2 - x0) % step == 0' | head -n1
+    awk -v x0=$((x + kFlyerNoseX)) -v y=$((y + kFlyerNoseY - kBulletDrawAbove)) \
+      -v step="$kBulletStep" '$3 == y && $2 >= x0 && ($2 - x0) % step == 0' | head -n1
 }
 fire_and_see() {
   xdotool key space
@@ -130,8 +135,8 @@ fire_and_see() {
   shot bullet && [ -n "$(bullet_in bullet)" ]
 }
 within fire_and_see
-read -r _ bullet_x _ <<<"$(bullet_in bullet)"
-check "a bullet flies on row $bullet_y from the nose, in steps of $kBulletStep (x ${bullet_x:-none}, $shots_fired shots)" \
+read -r _ bullet_x bullet_y <<<"$(bullet_in bullet)"
+check "a bullet flies from the flyer's nose on its row (${bullet_y:-none}), in steps of $kBulletStep (x ${bullet_x:-none}, $shots_fired shots)" \
   test -n "${bullet_x:-}"
 
 # ---- Alt+F4 closes; the process ends with code 0 ------------------------------------------------
