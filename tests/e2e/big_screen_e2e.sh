@@ -267,12 +267,13 @@ check "the flyer stands at the scaled (0, 0)" test "$(scene_find scale2 "$kFlyer
 # The arrows still steer: Down, held all the way to the flyer's lowest row, moves it down in 10 px
 # steps. Held to the bottom, the flyer stands still whenever the game takes the key-up: the level
 # picture also comes back every 200 ms while Down is still held, so it cannot tell.
-flyer_y() { scene_find "$1" "$kFlyerPictures" | awk '{print $2}'; }
+scene_flyer_y() { scene_find "$1" "$kFlyerPictures" | awk '{print $2}'; }
 flyer_left_top() {
   local y
-  scaled_scene "$1" 0 0 1600 1200 && y=$(flyer_y "$1") && [ -n "$y" ] && [ "$y" -gt "$kFlyerStartY" ]
+  scaled_scene "$1" 0 0 1600 1200 && y=$(scene_flyer_y "$1") &&
+    [ -n "$y" ] && [ "$y" -gt "$kFlyerStartY" ]
 }
-flyer_at_bottom() { scaled_scene "$1" 0 0 1600 1200 && [ "$(flyer_y "$1")" = "$kFlyerLowestY" ]; }
+flyer_at_bottom() { scaled_scene "$1" 0 0 1600 1200 && [ "$(scene_flyer_y "$1")" = "$kFlyerLowestY" ]; }
 xdotool keydown Down
 shot_until diving flyer_left_top diving
 shot_until bottom flyer_at_bottom bottom

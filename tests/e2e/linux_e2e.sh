@@ -113,7 +113,7 @@ done
 flyer_in() { find_in "$1" "$kFlyerPictures" | head -n 1; }
 bullet_in_shot() {
   local y
-  y=$(flyer_in bullet | awk '{print $2}')
+  y=$(flyer_y bullet)
   [ -n "$y" ] && find_in bullet "$IDB_BULLET" |
     awk -v y=$((y + kFlyerNoseY - kBulletDrawAbove)) '$2 == y {print $1; exit}'
 }
