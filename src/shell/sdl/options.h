@@ -1,6 +1,8 @@
 // The Linux program's command line: how big the scene is shown, and the two that only print.
 #pragma once
 
+#include "shell/controls/settings.h"  // kMaxScale
+
 struct GameOptions {
   bool fullscreen = false;  // --fullscreen: start on the whole screen
   int scale = 1;            // --scale N: the window and its scene N times the size
@@ -12,7 +14,6 @@ enum class OptionsOutcome {
   BadOption,  // one line and the usage went to stderr: exit 2
 };
 
-constexpr int kMaxScale = 8;
 constexpr int kBadOptionExitCode = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage and --version the version on
