@@ -202,6 +202,7 @@ InputAction FingerDown(InputModel& model, int32_t id, TouchControl control, floa
   finger->control = control;
   Follow(*finger, x, y);
   if (control == TouchControl::Fire && finger->on) return PressFire(model, now);
+  LetGoOfFire(model);  // the same finger put down again elsewhere, its lift never told
   return {};
 }
 
