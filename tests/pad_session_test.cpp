@@ -173,8 +173,8 @@ class PadSessionTest : public ::testing::Test {
 SDL_Window* PadSessionTest::window = nullptr;
 
 // The d-pad and the left stick hold arrows, seen at each controls tick as held arrow keys are: a
-// step of 10 px a tick on each held axis. The stick counts past its dead zone (8000 of 32767), by
-// its direction in eight sectors of 45 degrees.
+// step of 10 px a tick on each held axis. The stick counts past a quarter of its travel (of 32767),
+// by its direction in eight sectors of 45 degrees.
 struct HeldCase {
   const char* name;
   std::vector<SDL_GameControllerButton> dpad;
@@ -198,6 +198,8 @@ TEST_F(PadSessionTest, DpadAndStickHoldTheArrowsAtEachControlsTick) {
       {"stick right and a little down: still straight right", {}, 30000, 9000, 1, 0},
       {"stick down and a little right: still straight down", {}, 12000, 30000, 0, 1},
       {"stick inside the dead zone", {}, 7000, 3000, 0, 0},
+      {"stick right at 0.24 of its travel: inside", {}, 7864, 0, 0, 0},
+      {"stick right at 0.26 of its travel: past it", {}, 8520, 0, 1, 0},
       {"stick diagonal just inside the dead zone", {}, 5600, -5600, 0, 0},
       {"d-pad up and stick right together", {SDL_CONTROLLER_BUTTON_DPAD_UP}, 20000, 0, 1, -1},
   };
@@ -237,16 +239,20 @@ TEST_F(PadSessionTest, SouthButtonFiresOnPressAndRepeatsWhileHeld) {
   Press(pad, SDL_CONTROLLER_BUTTON_A);
   TakeEvents();
   EXPECT_EQ(fired, 1) << "the press fires at once, before any tick";
-  RunUntil(pressed + kPadRepeatDelayMs - 1);
+  RunUntil(pressed + 499);
   EXPECT_EQ(fired, 1) << "no repeat before 500 ms";
-  RunUntil(pressed + kPadRepeatDelayMs);
+  RunUntil(pressed + 500);
   EXPECT_EQ(fired, 2) << "the first repeat at 500 ms";
-  RunUntil(pressed + kPadRepeatDelayMs + 2 * kPadRepeatPeriodMs);
+  RunUntil(pressed + 500 + 2 * 33);
   EXPECT_EQ(fired, 4) << "then one every 33 ms";
+  RunUntil(pressed + 500 + 10 * 33 - 1);
+  EXPECT_EQ(fired, 11) << "on a 33 ms grid: some 30 a second";
+  RunUntil(pressed + 500 + 10 * 33);
+  EXPECT_EQ(fired, 12);
   Press(pad, SDL_CONTROLLER_BUTTON_A, false);
   TakeEvents();
   RunFor(1000);
-  EXPECT_EQ(fired, 4) << "let go: no more";
+  EXPECT_EQ(fired, 12) << "let go: no more";
 
   // Two quick presses are two shots, and a new press starts its own 500 ms.
   Press(pad, SDL_CONTROLLER_BUTTON_A);
@@ -256,9 +262,9 @@ TEST_F(PadSessionTest, SouthButtonFiresOnPressAndRepeatsWhileHeld) {
   RunFor(10);
   Press(pad, SDL_CONTROLLER_BUTTON_A);
   TakeEvents();
-  EXPECT_EQ(fired, 6);
-  RunFor(kPadRepeatDelayMs - 1);
-  EXPECT_EQ(fired, 6) << "the second press waits its own 500 ms";
+  EXPECT_EQ(fired, 14);
+  RunFor(499);
+  EXPECT_EQ(fired, 14) << "the second press waits its own 500 ms";
   // Other buttons fire nothing.
   Press(pad, SDL_CONTROLLER_BUTTON_A, false);
   Press(pad, SDL_CONTROLLER_BUTTON_B);
@@ -266,7 +272,7 @@ TEST_F(PadSessionTest, SouthButtonFiresOnPressAndRepeatsWhileHeld) {
   Press(pad, SDL_CONTROLLER_BUTTON_Y);
   TakeEvents();
   RunFor(1000);
-  EXPECT_EQ(fired, 6) << "B, X and Y fire nothing";
+  EXPECT_EQ(fired, 14) << "B, X and Y fire nothing";
 }
 
 // A pad that goes away lets go of what it held: the flyer stops at the next tick and the held
@@ -282,7 +288,7 @@ TEST_F(PadSessionTest, PadUnpluggedWhileHoldingLetsGo) {
   Unplug(pad);
   TakeEvents();
   RunUntil(NextControlsTick());
-  RunFor(kPadRepeatDelayMs + 200);
+  RunFor(500 + 200);
   EXPECT_EQ(world->player.x, kStart + kStep) << "the arrow it held is let go";
   EXPECT_EQ(fired, 1) << "the fire button it held repeats no more";
 

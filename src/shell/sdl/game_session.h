@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/world.h"
+#include "shell/controls/input_model.h"
 #include "shell/pump/game_loop.h"
 #include "shell/sdl/pad_input.h"
 #include "shell/sdl/scene_view.h"
@@ -18,7 +19,7 @@ struct GameSession {
   BackBuffer* backBuffer = nullptr;  // where each frame is composed before it goes to the window
   GameLoop loop;
   SceneView view;
-  PadInput pads;
+  InputModel input;  // every device's holds: the arrow keys polled, the pads, the fire's repeat
 };
 
 // The game window's creation steps at `now` (milliseconds of the caller's monotonic clock), for
@@ -29,9 +30,7 @@ void OpenGameSession(GameSession& session, SDL_Window* window, GameWorld& world,
 // One input or window event at `now`; false when the game is to end.
 bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now);
 
-// The arrows held now: the keyboard's and the pads' together.
-ArrowKeys HeldArrows(const GameSession& session);
-
-// One step at `now`: a pad's fire repeat, a paint, or a tick. Returns 0 when it did one (take the
-// waiting input, then step again), else when the next step is due (UINT64_MAX: only input).
+// One step at `now`: a held fire button's repeat, a paint, or a tick (the arrow keys read then).
+// Returns 0 when it did one (take the waiting input, then step again), else when the next step is
+// due (UINT64_MAX: only input).
 uint64_t StepGameSession(GameSession& session, uint64_t now);

@@ -54,10 +54,24 @@ void NoteMinimised(GameLoop& loop, SDL_Window* window) {
   loop.minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-// F11, and Alt+Enter (either Enter), switch fullscreen on and off; neither reaches the game.
-bool IsFullscreenKey(const SDL_Keysym& key) {
-  if (key.sym == SDLK_F11) return true;
-  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+// The keys the model answers to, by SDL's key codes. F11 and Alt+Enter (either Enter) switch
+// fullscreen, M the sound; neither reaches the game. The arrows are not among them: the controls
+// tick reads them from the keyboard's state, as Windows does.
+InputKey KeyOf(const SDL_Keysym& key) {
+  if (key.sym == SDLK_SPACE) return InputKey::Space;
+  if (key.sym == SDLK_F11) return InputKey::Fullscreen;
+  if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0)
+    return InputKey::Fullscreen;
+  if (key.sym == SDLK_m && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0)
+    return InputKey::Mute;
+  return InputKey::Other;
+}
+
+// Carries out what an input asks of the window: space key-downs to the game, the switches.
+void CarryOut(GameSession& session, const InputAction& action) {
+  for (int i = 0; i < action.spaceDowns; ++i)
+    SpaceKeyDown(session.loop, action.altHeld);
+  if (action.toggleFullscreen) ToggleFullscreen(session.window);
 }
 
 }  // namespace
@@ -75,13 +89,12 @@ bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now)
   switch (event.type) {
     case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM
       return false;
-    case SDL_KEYDOWN:
-      if (IsFullscreenKey(event.key.keysym)) {
-        if (event.key.repeat == 0) ToggleFullscreen(session.window);
-      } else if (event.key.keysym.sym == SDLK_SPACE) {
-        SpaceKeyDown(loop, (event.key.keysym.mod & KMOD_ALT) != 0);
-      }
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      CarryOut(session, KeyDown(session.input, KeyOf(key), (key.mod & KMOD_ALT) != 0,
+                                event.key.repeat != 0, now));
       return true;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -92,33 +105,29 @@ bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now)
           NoteMinimised(loop, session.window);
           RequestLoopRepaint(loop);
           return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Elsewhere the pads' and keys' releases never come: all of it counts as let go.
+          ReleaseAll(session.input);
+          return true;
         default:
           return true;
       }
-    default: {  // the pads; key-ups, text input, the mouse: nothing
-      const PadAction action = HandlePadEvent(session.pads, event, now);
-      for (int i = 0; i < action.fires; ++i)
-        SpaceKeyDown(loop, false);
-      if (action.toggleFullscreen) ToggleFullscreen(session.window);
+    default:  // the pads; key-ups, text input, the mouse: nothing
+      CarryOut(session, HandlePadEvent(session.input, event, now));
       return true;
-    }
   }
-}
-
-ArrowKeys HeldArrows(const GameSession& session) {
-  const ArrowKeys keys = KeyboardArrows(), pads = PadArrows(session.pads);
-  return {keys.up || pads.up, keys.down || pads.down, keys.left || pads.left,
-          keys.right || pads.right};
 }
 
 uint64_t StepGameSession(GameSession& session, uint64_t now) {
   GameLoop& loop = session.loop;
-  if (TakePadRepeat(session.pads, now)) {  // a held fire button, as a held space bar repeats
-    SpaceKeyDown(loop, false);
+  const InputAction repeat = TakeFireRepeat(session.input, now);
+  if (repeat.spaceDowns > 0) {  // a held fire button, as a held space bar repeats
+    CarryOut(session, repeat);
     return 0;
   }
   NoteMinimised(loop, session.window);
-  const LoopStep step = StepGameLoop(loop, now, HeldArrows(session));
+  SetKeyArrows(session.input, KeyboardArrows());
+  const LoopStep step = StepGameLoop(loop, now, HeldArrows(session.input));
   if (step.kind == LoopStepKind::Tick) return 0;
   if (step.kind == LoopStepKind::Paint) {
     PaintGameFrame(loop, *session.backBuffer);
@@ -129,5 +138,5 @@ uint64_t StepGameSession(GameSession& session, uint64_t now) {
     }
     return 0;
   }
-  return SDL_min(step.waitUntil, NextPadRepeat(session.pads));
+  return SDL_min(step.waitUntil, NextFireRepeat(session.input));
 }
