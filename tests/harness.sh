@@ -99,6 +99,19 @@ end_harness() {
 }
 trap end_harness EXIT
 
+# ---- The player's settings --------------------------------------------------------------------
+# fresh_settings: the programs started from now on keep their settings (XDG_CONFIG_HOME) in a new,
+# empty folder under $out, never in the developer's own; sets settings_file, where the Linux
+# program keeps them. Done once as the harness is sourced; a script calls it again for a clean slate.
+fresh_settings() {
+  XDG_CONFIG_HOME=$(mktemp -d "$(realpath "$out")/config.XXXXXX") ||
+    give_up "no folder for the settings under $out"
+  export XDG_CONFIG_HOME
+  # shellcheck disable=SC2034  # for the sourcing script
+  settings_file="$XDG_CONFIG_HOME/quarvelingdrome/settings"
+}
+fresh_settings
+
 # ---- A private display ------------------------------------------------------------------------
 # start_display [DEPTH [SIZE [XVFB_OPTION...]]]: an Xvfb of that colour depth (24 unless given) and
 # screen size (1024x768 unless given) on a display number it finds free itself; sets DISPLAY. Key

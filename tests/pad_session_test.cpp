@@ -352,4 +352,73 @@ TEST_F(PadSessionTest, StartF11AndAltEnterSwitchFullscreenAndNothingElse) {
   EXPECT_EQ(fired, 1) << "Space fires";
 }
 
+// A pad's Back and the M key switch the sound off and on, on a first press only, and every switch
+// (the sound, fullscreen) is noted in the player's settings for the program to keep. None of them
+// reaches the game.
+TEST_F(PadSessionTest, BackAndMSwitchTheSoundAndTheSwitchesAreNotedInTheSettings) {
+  const VirtualPad pad = PlugIn();
+  ASSERT_FALSE(session.settings.muted);
+  Press(pad, SDL_CONTROLLER_BUTTON_BACK);
+  TakeEvents();
+  EXPECT_TRUE(session.settings.muted) << "Back: muted";
+  EXPECT_TRUE(session.settingsChanged);
+  session.settingsChanged = false;
+  Press(pad, SDL_CONTROLLER_BUTTON_BACK, false);
+  TakeEvents();
+  EXPECT_TRUE(session.settings.muted) << "letting go of Back changes nothing";
+  EXPECT_FALSE(session.settingsChanged);
+  Key(SDLK_m, KMOD_NONE);
+  EXPECT_FALSE(session.settings.muted) << "M: the sound on";
+  EXPECT_TRUE(session.settingsChanged);
+  session.settingsChanged = false;
+  Key(SDLK_m, KMOD_NONE, 1);
+  EXPECT_FALSE(session.settings.muted) << "a held M's repeat switches nothing";
+  Key(SDLK_m, KMOD_LCTRL);
+  EXPECT_FALSE(session.settings.muted) << "Ctrl+M is not M";
+  EXPECT_FALSE(session.settingsChanged);
+
+  Key(SDLK_F11, KMOD_NONE);
+  EXPECT_TRUE(session.settings.fullscreen) << "fullscreen is noted";
+  EXPECT_TRUE(session.settingsChanged);
+  Press(pad, SDL_CONTROLLER_BUTTON_START);
+  TakeEvents();
+  EXPECT_FALSE(Fullscreen());
+  EXPECT_FALSE(session.settings.fullscreen) << "and the window again";
+  RunUntil(NextControlsTick());
+  EXPECT_EQ(fired, 0) << "no switch fired";
+  EXPECT_EQ(world->player.x, kStart) << "nor moved the flyer";
+  EXPECT_EQ(world->player.y, kStart);
+}
+
+// The window losing the keyboard lets go of what the pads held: their releases would never come
+// (SDL drops pad events while another window has the focus). The pad stays plugged in.
+TEST_F(PadSessionTest, FocusLostLetsGoOfThePads) {
+  const VirtualPad pad = PlugIn();
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  TakeEvents();
+  RunUntil(NextControlsTick());
+  EXPECT_EQ(world->player.y, kStart + kStep);
+  EXPECT_EQ(fired, 1);
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(window);
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&event);
+  TakeEvents();
+  RunUntil(NextControlsTick());
+  RunFor(1000);
+  EXPECT_EQ(world->player.y, kStart + kStep) << "Down is let go";
+  EXPECT_EQ(fired, 1) << "the held fire repeats no more";
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  Press(pad, SDL_CONTROLLER_BUTTON_A, false);
+  TakeEvents();
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  TakeEvents();
+  RunUntil(NextControlsTick());
+  EXPECT_EQ(world->player.y, kStart) << "the pad still steers";
+  EXPECT_EQ(fired, 2) << "and fires";
+}
+
 }  // namespace

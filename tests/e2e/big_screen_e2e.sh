@@ -33,11 +33,12 @@ check "--help prints the usage on stdout and exits 0 (got $code)" \
   test "$code" -eq 0 -a ! -s "$out/options.err"
 usage_names_all() {
   grep -q "^Usage: quarvelingdrome" "$out/options.out" || return 1
-  for word in --fullscreen "--scale N" --help --version F11 Alt+Enter Start; do
+  for word in --fullscreen "--scale N" --help --version F11 Alt+Enter Start "M, a pad's Back" \
+    "quarvelingdrome/settings"; do
     grep -qe "$word" "$out/options.out" || return 1
   done
 }
-check "the usage names --fullscreen, --scale, --help and --version, and the controls" \
+check "the usage names --fullscreen, --scale, --help and --version, the controls and the settings" \
   usage_names_all
 run_bare --version
 code=$?
@@ -253,6 +254,27 @@ check "F11 leaves fullscreen for an 800 x 600 window ($(geometry))" \
 wait_exit "$game_pid"
 check "closing it gives exit code 0 (got $?)" test $? -eq 0
 
+# ---- Fullscreen remembered for the next run ---------------------------------------------------
+
+fresh_settings
+start_game remember-fullscreen.log
+shot_until remember-window window_scene remember-window
+xdotool key F11
+shot_until remember-f11 fitted_scene remember-f11
+within grep -qx 'fullscreen = 1' "$settings_file"
+check "F11 is kept in the settings file ($(grep fullscreen "$settings_file"))" \
+  grep -qx 'fullscreen = 1' "$settings_file"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+start_game remembered-fullscreen.log
+shot_until remembered fitted_scene remembered
+check "the next run starts on the whole screen ($(geometry))" test "$(geometry)" = "0 0 1024 768"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+fresh_settings
+
 # ---- --scale 2 on a 1920 x 1200 screen, no window manager --------------------------------------
 
 start_display 24 1920x1200
@@ -293,5 +315,27 @@ check "the flyer is where it was (${moved:-nowhere})" test "$(scene_find grown "
 "$closer" "$window"
 wait_exit "$game_pid"
 check "closing it gives exit code 0 (got $?)" test $? -eq 0
+
+# ---- The scale from the settings file, and the command line winning over it -------------------
+
+fresh_settings
+mkdir -p "$(dirname "$settings_file")"
+printf 'scale = 2\n' >"$settings_file"
+start_game scale-file.log
+xdotool windowmove "$window" 0 0
+shot_until scale-file eval 'scaled_scene scale-file 0 0 1600 1200 && scene_has_flyer scale-file'
+check "'scale = 2' in the settings file opens a 1600 x 1200 window ($(geometry))" \
+  test "$(geometry | awk '{print $3, $4}')" = "1600 1200"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+start_game scale-option.log --scale 1
+shot_until scale-option window_scene scale-option
+check "--scale 1 on the command line wins over the file: 800 x 600 ($(geometry))" \
+  test "$(geometry | awk '{print $3, $4}')" = "800 600"
+"$closer" "$window"
+wait_exit "$game_pid"
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+check "and the file is as it was" test "$(cat "$settings_file")" = "scale = 2"
 
 finish

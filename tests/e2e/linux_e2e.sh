@@ -64,11 +64,12 @@ check "nothing exploded yet: no explosion in the audio output" \
 
 # From (0, 0) the bullets fly along row 20: their tips (y 25) meet the enemy there, unless it has
 # just passed the flyer; tapping on until the score moves catches it on its way back.
-fire_until_hit() {
+# fire_until_score NAME SCORE: one space, then whether shot NAME shows at least SCORE.
+fire_until_score() {
   xdotool key space
-  shot hit && [ "$("$probe" score "$out/hit.xwd")" -ge 10 ] 2>/dev/null
+  shot "$1" && [ "$("$probe" score "$out/$1.xwd")" -ge "$2" ] 2>/dev/null
 }
-within fire_until_hit
+within fire_until_score hit 10
 score=$("$probe" score "$out/hit.xwd")
 check "the bullets shot the row-20 enemy down: the score reads ${score:-nothing}" \
   test "${score:-0}" -ge 10
@@ -220,6 +221,69 @@ code=$?
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 check "closing the window ends the game with exit code 0 (got $code, after $elapsed_ms ms)" \
   test "$code" -eq 0
+
+# ---- Mute, and the settings kept for the next run ----------------------------------------------
+
+# a_second_more_sound: waits until the sound output ($audio) holds a second more than it does now,
+# so that a cue the game started before the call would be in it by then.
+sound_bytes() { stat -c %s "$audio" 2>/dev/null || echo 0; }
+a_second_more_sound() {
+  local until_bytes=$(($(sound_bytes) + kCueBytesPerSecond))
+  within eval "[ \"\$(sound_bytes)\" -ge $until_bytes ]"
+}
+explosions() { "$probe" hears "$audio" "$IDR_WAVE_EXPLOSION"; }
+close_game() {
+  "$closer" "$window"
+  wait_exit "$game_pid"
+}
+
+fresh_settings
+audio="$out/mute.raw"
+start_game mute.log SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
+shot_until mute-start flyer_level mute-start
+check "a run that switches nothing writes no settings" test ! -e "$settings_file"
+xdotool key m
+within test -s "$settings_file"
+check "M mutes, and the settings file keeps it ($(grep muted "$settings_file"))" \
+  grep -qx 'muted = 1' "$settings_file"
+within fire_until_score mute-hit 10
+a_second_more_sound
+check "muted, the enemy shot down (score $(score_in mute-hit)) is not heard" \
+  test "$(explosions)" = "0"
+close_game
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+
+audio="$out/muted-again.raw"
+start_game muted-again.log SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
+within fire_until_score muted-again-hit 10
+a_second_more_sound
+check "the next run starts muted: its first hit (score $(score_in muted-again-hit)) is not heard" \
+  test "$(explosions)" = "0"
+xdotool key m
+within grep -qx 'muted = 0' "$settings_file"
+check "M again: the sound is on, and kept ($(grep muted "$settings_file"))" \
+  grep -qx 'muted = 0' "$settings_file"
+hit_score=$(score_in muted-again-hit)
+within fire_until_score unmuted-hit $((${hit_score:-0} + 10))
+check "the next explosion is heard" within eval '[ "$(explosions)" -ge 1 ]'
+close_game
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+
+# A settings file that is not settings: one line says so, the game plays with the defaults, and
+# the file stays as it was.
+printf 'muted = 1\nvolume\n' >"$settings_file"
+cp "$settings_file" "$out/corrupt-settings"
+audio="$out/corrupt.raw"
+start_game corrupt.log SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
+within fire_until_score corrupt-hit 10
+said=$(grep "^quarvelingdrome: " "$out/corrupt.log")
+check "a corrupt settings file: one line on stderr (${said:-nothing})" \
+  test "$(wc -l <"$out/corrupt.log")" -eq 1 -a -n "$(grep -F "$settings_file" <<<"$said")"
+check "and the defaults play: the hit is heard, not muted" within eval '[ "$(explosions)" -ge 1 ]'
+close_game
+check "closing it gives exit code 0 (got $?)" test $? -eq 0
+check "the corrupt file was not written over" cmp -s "$settings_file" "$out/corrupt-settings"
+fresh_settings
 
 # ---- Signals ----------------------------------------------------------------------------------
 

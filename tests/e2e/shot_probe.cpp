@@ -498,6 +498,8 @@ int Constants() {
               IDB_PLAYER, IDB_BULLET, IDB_ENEMY, IDB_EXPLOSION, IDB_BOSS);
   std::printf("IDB_BOSS_HIT=%d\nIDB_BOSS_RAGE=%d\nIDR_WAVE_EXPLOSION=%d\n", IDB_BOSS_HIT,
               IDB_BOSS_RAGE, IDR_WAVE_EXPLOSION);
+  // A second of the cues' output (16-bit samples), as SDL's disk driver writes it.
+  std::printf("kCueBytesPerSecond=%u\n", kCueRate * kCueChannels * 2u);
   return 0;
 }
 

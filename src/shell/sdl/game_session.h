@@ -9,6 +9,7 @@
 
 #include "game/world.h"
 #include "shell/controls/input_model.h"
+#include "shell/controls/settings.h"
 #include "shell/pump/game_loop.h"
 #include "shell/sdl/pad_input.h"
 #include "shell/sdl/scene_view.h"
@@ -20,6 +21,11 @@ struct GameSession {
   GameLoop loop;
   SceneView view;
   InputModel input;  // every device's holds: the arrow keys polled, the pads, the fire's repeat
+  // The settings as the player last left them (the command line's one-run choices aside): the
+  // switches change mute and fullscreen here and raise settingsChanged, and the program's loop
+  // carries the change out (the sound) and keeps it (the settings file).
+  PlayerSettings settings;
+  bool settingsChanged = false;
 };
 
 // The game window's creation steps at `now` (milliseconds of the caller's monotonic clock), for

@@ -67,11 +67,20 @@ InputKey KeyOf(const SDL_Keysym& key) {
   return InputKey::Other;
 }
 
-// Carries out what an input asks of the window: space key-downs to the game, the switches.
+// Carries out what an input asks of the window: space key-downs to the game; the switches, each
+// noted in the player's settings (mute is the program's to carry out: see settingsChanged).
 void CarryOut(GameSession& session, const InputAction& action) {
   for (int i = 0; i < action.spaceDowns; ++i)
     SpaceKeyDown(session.loop, action.altHeld);
-  if (action.toggleFullscreen) ToggleFullscreen(session.window);
+  if (action.toggleFullscreen) {
+    ToggleFullscreen(session.window);
+    session.settings.fullscreen = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    session.settingsChanged = true;
+  }
+  if (action.toggleMute) {
+    session.settings.muted = !session.settings.muted;
+    session.settingsChanged = true;
+  }
 }
 
 }  // namespace

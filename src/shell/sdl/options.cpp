@@ -20,7 +20,11 @@ constexpr const char* kUsage =
     "\n"
     "Arrow keys, a pad's d-pad or left stick: steer.  Space, a pad's south button (A / Cross):\n"
     "fire; held, it fires again and again.  F11, Alt+Enter, a pad's Start: fullscreen on and "
-    "off.\n";
+    "off.\n"
+    "M, a pad's Back: sound on and off.\n"
+    "\n"
+    "Settings are kept in $XDG_CONFIG_HOME/quarvelingdrome/settings (or ~/.config/...): mute\n"
+    "and fullscreen as last switched, and 'scale = N'; an option given wins for that run.\n";
 
 // One line on what is wrong, then the usage.
 OptionsOutcome Bad(const char* what, const char* text) {
@@ -49,14 +53,16 @@ OptionsOutcome ReadOptions(int argc, const char* const* argv, GameOptions& optio
       return OptionsOutcome::Printed;
     }
     if (std::strcmp(option, "--fullscreen") == 0) {
-      options.fullscreen = true;
+      options.fullscreen = options.fullscreenGiven = true;
     } else if (std::strcmp(option, "--scale") == 0) {
       if (i + 1 == argc) return Bad("--scale needs a number from 1 to 8 after it", option);
       if (!ReadScale(argv[++i], options.scale))
         return Bad("--scale takes a whole number from 1 to 8", argv[i]);
+      options.scaleGiven = true;
     } else if (std::strncmp(option, "--scale=", 8) == 0) {
       if (!ReadScale(option + 8, options.scale))
         return Bad("--scale takes a whole number from 1 to 8", option + 8);
+      options.scaleGiven = true;
     } else {
       return Bad("unknown option", option);
     }

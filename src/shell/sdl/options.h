@@ -6,6 +6,9 @@
 struct GameOptions {
   bool fullscreen = false;  // --fullscreen: start on the whole screen
   int scale = 1;            // --scale N: the window and its scene N times the size
+  // Whether each was on the command line: given, it wins over the settings file for this run.
+  bool fullscreenGiven = false;
+  bool scaleGiven = false;
 };
 
 enum class OptionsOutcome {

@@ -1,6 +1,7 @@
 // The Linux program's entry point: SDL, the sound device, the game window, and the exit.
 //
-// Without options the program opens its 800 x 600 window (see options.h for the others). Closing
+// Without options the program opens its 800 x 600 window (see options.h for the others), unless
+// the player's settings file says otherwise (settings_file.h); an option given wins. Closing
 // the window, or SIGINT / SIGTERM (which SDL turns into a
 // quit event), ends the process with code 0 at once; the timed-event threads are not waited for.
 // Without a display the program says so in one line and exits with code 1; a wrong option gives
@@ -12,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/sdl/options.h"
 #include "shell/sdl/pad_input.h"
 #include "shell/sdl/sdl_shell.h"
+#include "shell/sdl/settings_file.h"
 
 namespace {
 
@@ -87,12 +90,20 @@ int main(int argc, char** argv) {
     case OptionsOutcome::BadOption:
       return kBadOptionExitCode;
   }
+  // The settings as the player left them; the command line wins for this run.
+  PlayerSettings remembered;
+  const std::string settingsPath = SettingsFilePath();
+  if (!settingsPath.empty()) LoadSettingsFile(settingsPath, remembered);
+  const int scale = options.scaleGiven ? options.scale : remembered.scale;
+  const bool fullscreen = options.fullscreenGiven ? options.fullscreen : remembered.fullscreen;
+  SetCuesMuted(remembered.muted);
+
   const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
   const bool userChoseDriver = chosenDriver != nullptr && chosenDriver[0] != '\0';
   NameWindowClass();
-  int muted = MuteStderr();
+  int savedStderr = MuteStderr();
   const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
-  RestoreStderr(muted);
+  RestoreStderr(savedStderr);
   if (!videoUp) CannotOpenWindow(SDL_GetError());
   if (!userChoseDriver && IsInvisibleDriver(SDL_GetCurrentVideoDriver()))
     CannotOpenWindow("no display found");
@@ -105,22 +116,21 @@ int main(int argc, char** argv) {
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  muted = MuteStderr();
+  savedStderr = MuteStderr();
   OpenSoundCues();
   OpenPadInput();
-  RestoreStderr(muted);
-  const Uint32 flags = SDL_WINDOW_RESIZABLE |
-                       (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
-  SDL_Window* window =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       kClientWidth * options.scale, kClientHeight * options.scale, flags);
+  RestoreStderr(savedStderr);
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        kClientWidth * scale, kClientHeight * scale, flags);
   if (window == nullptr) CannotOpenWindow(SDL_GetError());
   SetWindowIcon(window);
   // Setting up the window's pixel buffer can take a good part of a second on a busy X server; do
   // it before the game's clock starts, so the first frame comes right after the creation steps.
   SDL_GetWindowSurface(window);
 
-  RunGameWindow(window, options.scale);
+  RunGameWindow(window, scale, remembered, settingsPath);
 
   // The sound stops cleanly; then the process ends at once, and the X server closes the window
   // with the connection. The window is not destroyed first: SDL may still send a wake-up message

@@ -3,7 +3,9 @@
 // The device's callback plays the current cue from its position and silence after its end.
 // Starting a cue swaps the current cue under the device lock, so a new cue cuts the old one at
 // the exact sample the callback reached; the caller never waits for the sound. The cue bytes are
-// the embedded resources, valid for the life of the process.
+// the embedded resources, valid for the life of the process. Mute is the player's switch on this
+// output alone: the rules still ask for every cue, and a muted shell plays none of them.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -29,6 +31,10 @@ PlayingCue playing;
 // cues start on the user-interface thread and on RageCycleLoop's.
 std::mutex deviceMutex;
 SDL_AudioDeviceID device = 0;
+
+// The player's mute. Read by SysStartCue under deviceMutex, so a cue that starts while the switch
+// goes on is either cut by it or sees it.
+std::atomic<bool> cuesMuted{false};
 
 void FillFromCue(void*, Uint8* stream, int length) {
   const size_t wanted = static_cast<size_t>(length);
@@ -63,6 +69,20 @@ void CloseSoundCues() {
   device = 0;
 }
 
+void SetCuesMuted(bool muted) {
+  cuesMuted.store(muted);
+  if (!muted) return;
+  std::lock_guard lock(deviceMutex);
+  if (device == 0) return;
+  SDL_LockAudioDevice(device);
+  playing = {};  // the cue playing now stops here
+  SDL_UnlockAudioDevice(device);
+}
+
+bool CuesMuted() {
+  return cuesMuted.load();
+}
+
 // ---- The platform seam -------------------------------------------------------------------------
 
 CueWave SysFindCue(CueId cue) {
@@ -74,7 +94,7 @@ void SysStartCue(const CueWave& wave) {
   const auto samples = CueSamples({wave.bytes, wave.size});
   if (samples.empty()) return;  // not a cue we can play: silence
   std::lock_guard lock(deviceMutex);
-  if (device == 0) return;
+  if (device == 0 || cuesMuted.load()) return;
   SDL_LockAudioDevice(device);
   playing = {samples.data(), samples.size(), 0};
   SDL_UnlockAudioDevice(device);
