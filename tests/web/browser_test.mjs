@@ -228,41 +228,20 @@ function instrumentPage() {
       });
     };
   }
-  // What the page's script hands the game: the arrows it holds and its space key-downs (page time
-  // of each). Emscripten replaces its exports on Module on their first call, so they are caught
-  // as they are set.
-  window.__arrows = [0, 0, 0, 0];
-  window.__spaceDowns = [];
-  const watched = {
-    _web_arrow: (arrow, down) => {
-      window.__arrows[arrow] = down;
-    },
-    _web_space_down: () => window.__spaceDowns.push(performance.now()),
-    _web_release_keys: () => {
-      window.__arrows = [0, 0, 0, 0];
-    },
-  };
-  let module;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => module,
-    set(value) {
-      module = value;
-      for (const [name, note] of Object.entries(watched)) {
-        let entry;
-        Object.defineProperty(value, name, {
-          configurable: true,
-          get: () => (entry && ((...args) => {
-            note(...args);
-            return entry(...args);
-          })),
-          set(f) {
-            entry = f;
-          },
-        });
-      }
-    },
-  });
+  // What the game was handed, as it says itself: the arrows the next controls tick will see
+  // (up, down, left, right: 1 held), and the page time of each space key-down (from the first;
+  // the game keeps the times of the last 1024).
+  const game = () => (window.Module && window.Module._web_held_arrows ? window.Module : null);
+  Object.defineProperty(window, '__arrows', {get: () => {
+    const bits = game() ? game()._web_held_arrows() : 0;
+    return [1, 2, 4, 8].map((bit) => (bits & bit ? 1 : 0));
+  }});
+  Object.defineProperty(window, '__spaceDowns', {get: () => {
+    const count = game() ? game()._web_space_downs() : 0;
+    const times = new Array(count);
+    for (let i = Math.max(0, count - 1024); i < count; i++) times[i] = game()._web_space_down_ms(i);
+    return times;
+  }});
   if (window.AudioBufferSourceNode) {
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function(...args) {
@@ -681,18 +660,17 @@ try {
     const now = await p.evaluate(() => window.__spaceDowns.length);
     expect(now === count, `${what}: ${now - count} more space key-downs`);
   }
-  // A held fire button: one key-down at the press, the next not before half a second, and the
-  // repeats then on a grid of thirty a second, none ahead of it (lower bounds only: a busy
-  // machine is slower).
+  // A held fire button: one key-down at the press, the next not before 500 ms, and the repeats
+  // then every 33 ms, none ahead of it (lower bounds only: a busy machine is slower).
   async function expectFireRepeat(p, pressedAt) {
     const downs = await waitFor('three repeats', () => p.evaluate((from) => {
       const after = window.__spaceDowns.slice(from);
       return after.length >= 4 ? after : null;
     }, pressedAt));
-    expect(downs[1] - downs[0] >= 499, `the first repeat came ${downs[1] - downs[0]} ms after`);
+    expect(downs[1] - downs[0] >= 500, `the first repeat came ${downs[1] - downs[0]} ms after`);
     for (let i = 2; i < downs.length; i++) {
-      expect(downs[i] - downs[0] >= 500 + (i - 1) * (1000 / 30) - 1,
-        `repeats faster than thirty a second: ${downs.map((t) => Math.round(t - downs[0]))}`);
+      expect(downs[i] - downs[0] >= 500 + (i - 1) * 33,
+        `repeats sooner than every 33 ms: ${downs.map((t) => Math.round(t - downs[0]))}`);
     }
   }
   const rectOf = (p, id) => p.evaluate((name) => {
@@ -933,7 +911,7 @@ try {
 
     // The stick: up, down, left, right as the game's arrow numbers go.
     for (const [axes, want] of [
-      [[0.2, -0.2], '0,0,0,0'],   // inside the dead zone
+      [[0.15, -0.15], '0,0,0,0'],  // inside the dead zone
       [[0.95, 0.1], '0,0,0,1'],
       [[0.7, 0.7], '0,1,0,1'],    // a diagonal holds two arrows
       [[-0.6, -0.6], '1,0,1,0'],

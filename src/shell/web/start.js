@@ -27,8 +27,10 @@
     }
   }
 
+  // The game's runtime is up (Module.onRuntimeInitialized): later errors are not the start's.
+  var running = false;
   function started() {
-    return !!(window.Module && Module.page && Module.page.started);
+    return running;
   }
 
   // Shows the sentence that explains why the game is not playing; the first cause stays, as the
@@ -147,6 +149,9 @@
       });
       return {};
     },
+    onRuntimeInitialized: function() {
+      running = true;
+    },
     onAbort: function() {
       explain('The game stopped with an error; reload the page to play again.');
     },
@@ -158,7 +163,7 @@
     document.getElementById('scene').focus({preventScroll: true});  // keys to the game, no scroll
   });
   function checkGameScript() {
-    if (!Module.page || !Module.page.scriptComplete) {
+    if (!Module.scriptComplete) {
       explainFile(gameScript, 'is damaged or incomplete');
     }
   }
