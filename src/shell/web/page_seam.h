@@ -123,8 +123,9 @@ void page_stop_cue();
 // lays out by), and wires the fullscreen and speaker buttons and the page's scrolling.
 void page_start_layout();
 
-// web_key (F) and web_pad (Start): layout.js enters fullscreen or leaves it. Called within the
-// browser's event handler, where a page may enter fullscreen.
+// web_key (F) and web_pad (Start): layout.js enters fullscreen or leaves it. A key's call comes
+// within the browser's key handler, where a page may enter fullscreen; a pad's enters only where
+// the browser counts its press as the player's.
 void page_toggle_fullscreen();
 
 // main and every mute or unmute: layout.js shows the speaker button as muted (1) or not (0).
@@ -151,7 +152,10 @@ void page_keep_offline();
 // start.js is a script of its own, first in the page, which compiles the WebAssembly and explains
 // any failure to start. It and the game's script (quarvelingdrome.js) share emscripten's Module
 // object, as emscripten has it:
-//   Module.instantiateWasm      start.js: instantiates the WebAssembly it compiled
+//   Module.instantiateWasm      start.js: instantiates the WebAssembly it compiled, after checking
+//                               its build id against Module.buildId
 //   Module.onRuntimeInitialized start.js: the game has started; later errors are not start-up's
 //   Module.onAbort              start.js: the game stopped with an error
+//   Module.buildId              build_id.js (first in the game's script): the id of the build the
+//                               script belongs to, which its WebAssembly carries too
 //   Module.scriptComplete       page_end.js (last in the game's script): the whole script ran
