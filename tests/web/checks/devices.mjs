@@ -1,0 +1,333 @@
+// The page's devices: the keyboard let go when the page loses it, the sound (made ready early,
+// fetched late, resting between cues, a new context after a failed device), the touch controls,
+// gamepads and fullscreen. Every device ends as held arrows and space key-downs, as the keys do.
+import {canvasBytes, check, closePage, expect, firstFlyer, game, openGame, sameSounds,
+  soundSeconds, soundsDecoded, twoFramesLater, waitFor} from '../lib/harness.mjs';
+import {bringFlyerTo, expectHeldFire, expectNoMoreShots, expectStill, expectTenPixelSteps,
+  findBullet, locate, rectOf, watchWhile, xsOn} from '../lib/play.mjs';
+
+// A held fire button (the touch controls' button, a pad's south button), as a player feels it,
+// on the page's clock: [ms after the press, space key-downs by then].
+const kHeldFire = [
+  [0, 1],      // the press fires at once
+  [499, 1],    // then nothing for half a second
+  [500, 2],    // the first repeat, 500 ms after the press
+  [1510, 32],  // then about thirty a second: 30 more in the next second (every 33 or 33.3 ms)
+];
+
+async function keysAndSound() {
+  const page = await openGame({width: 1024, height: 768});
+
+  // Making a browser's first audio context holds the page's thread for a long moment: on the
+  // first key it would stall the frames and the shot, before the first frame it would hold that
+  // back. The page makes it just after its first frame; the first key waits for it.
+  await check('the sound is made ready after the first frame, before any input', async () => {
+    const made = await waitFor('the audio context',
+      () => page.evaluate(() => window.__audioMade.length && window.__audioMade));
+    expect(made[0].frames >= 1 && made[0].event === '',
+      `the audio context was made after ${made[0].frames} frames, in "${made[0].event}"`);
+  });
+
+  await check('the flyer stops when the page loses the keyboard with an arrow held', async () => {
+    const from = await locate(page);
+    await page.keyboard.down('ArrowDown');
+    await waitFor('the flyer to go down', async () => (await locate(page)).y > from.y);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await expectStill(page, 'after the blur');
+    await page.keyboard.up('ArrowDown');
+  });
+
+  await check('the sounds are fetched after the first frame and decode to the game\'s waves',
+    async () => {
+      // The sounds are most of the page's download: they come in a file of their own, asked for
+      // only once the first frame is shown, and each decodes to the game's own wave once the
+      // player's first key has let the page make sound.
+      const decoded = await soundsDecoded(page);
+      expect(sameSounds(decoded),
+        `decoded ${decoded} s, the game's waves last ${soundSeconds()} s`);
+      const [asked, first] = await page.evaluate(() => [performance.getEntriesByType('resource')
+        .filter((r) => /\/quarvelingdrome\.sounds\.js$/.test(r.name)).map((r) => r.startTime),
+      window.__firstAt]);
+      expect(asked.length === 1 && asked[0] >= first,
+        `the sounds were asked for at ${asked} ms, the first frame shown at ${first} ms`);
+    });
+
+  // A cue sounds on a hit: spaces from the row of the enemies that fly at y = 20 (where the
+  // first of these checks brings the flyer), until one more cue has started.
+  const fireUntilCue = async () => {
+    const cues = await page.evaluate(() => window.__cues.length);
+    await waitFor('a cue', async () => {
+      await page.keyboard.press('Space');
+      return page.evaluate((n) => window.__cues.length > n, cues);
+    });
+  };
+
+  await check('the sound rests while no cue plays and wakes for the next cue', async () => {
+    const rests = () => page.evaluate(() => window.__audio.state === 'suspended');
+    await bringFlyerTo(page, 0, 40);
+    await fireUntilCue();
+    await waitFor('the audio context to rest after the first cue', rests);
+    const [made, states] = await page.evaluate(() => [window.__audioMade.length,
+      window.__audioStates.length]);
+    await fireUntilCue();
+    // Resuming takes a turn of the audio thread: until then the context still reads suspended.
+    // (A busy machine can make the sound device fail: then the cue runs a new context.)
+    await waitFor('the audio context to run for the cue', () => page.evaluate(
+      (m, n) => window.__audioStates.slice(window.__audioMade.length > m ? 0 : n)
+          .includes('running'), made, states));
+    await waitFor('the audio context to rest again', rests);
+  });
+
+  await check('the keys, shots and cues made no second audio context', async () => {
+    // (Unless the first one's sound device failed, which a busy machine can make happen: then
+    // the page made a new one, as the next check shows.)
+    const [made, failed] = await page.evaluate(() => [window.__audioMade, window.__audioErrors]);
+    expect(made.length === 1 + failed,
+      `${made.length} audio contexts were made, ${failed} failed: ` + JSON.stringify(made));
+  });
+
+  await check('after its sound device fails, the next cue plays on a new audio context', async () => {
+    const made = await page.evaluate(() => {
+      window.__audio.dispatchEvent(new Event('error'));
+      return window.__audioMade.length;
+    });
+    await fireUntilCue();
+    const now = await page.evaluate(() => window.__audioMade.length);
+    expect(now === made + 1, `${now - made} audio contexts were made for the cue`);
+    await waitFor('the new audio context to run for the cue', () => page.evaluate(
+      () => window.__audioStates.includes('running')));
+  });
+  await closePage(page);
+}
+
+async function touch() {
+  await check('touch: the controls come with the first touch; a held direction moves the flyer ' +
+      '10 px a controls tick; fire while steering, and held it repeats after 500 ms, then about ' +
+      '30 a second; sliding off, a lost touch or a hidden page lets go', async () => {
+    const p = await openGame({width: 1280, height: 720, hasTouch: true});
+    const cdp = await p.createCDPSession();
+    const touches = (type, points) => cdp.send('Input.dispatchTouchEvent',
+      {type, touchPoints: points.map(([id, x, y]) => ({id, x, y}))});
+    const arrows = () => p.evaluate(() => window.__arrows.join());
+    await p.mouse.click(640, 360);  // a mouse brings no controls
+    await twoFramesLater(p);
+    expect(!(await rectOf(p, 'dpad')).shown, 'the touch controls show without a touch');
+    await touches('touchStart', [[1, 640, 360]]);
+    await touches('touchEnd', []);
+    const pad = await waitFor('the touch controls', async () => {
+      const r = await rectOf(p, 'dpad');
+      return r.shown ? r : null;
+    });
+    const fire = await rectOf(p, 'fire');
+    const right = [pad.x + pad.width * 0.35, pad.y];
+
+    // Right on the d-pad, then the fire button with a second finger: the flyer goes on moving
+    // while the shots leave its nose.
+    await bringFlyerTo(p, 0, 0);
+    const bands = await watchWhile(p, async () => {
+      await touches('touchStart', [[1, ...right]]);
+      await waitFor('the flyer to set off', async () => (await arrows()) === '0,0,0,1');
+      await touches('touchStart', [[1, ...right], [2, fire.x, fire.y]]);
+    }, async () => {}, async (b) => (await xsOn(b, 0)).some((x) => x >= 200));
+    await expectTenPixelSteps(bands, 0, 100);
+    expect(await findBullet(bands, game.kFlyerNoseY - game.kBulletDrawAbove),
+      'no shot flew while steering');
+
+    // Both fingers still down; the browser takes the touch away: everything lets go.
+    await touches('touchCancel', []);
+    expect((await arrows()) === '0,0,0,0', 'a lost touch left an arrow held');
+    await expectStill(p, 'after the lost touch');
+    await expectNoMoreShots(p, 'after the lost touch');
+
+    // A finger that slides off the d-pad lets go, though it still touches the screen.
+    await touches('touchStart', [[3, ...right]]);
+    await waitFor('the right arrow', async () => (await arrows()) === '0,0,0,1');
+    await touches('touchMove', [[3, pad.x, pad.top - 40]]);
+    expect((await arrows()) === '0,0,0,0', 'the arrow stays held off the d-pad');
+    await expectStill(p, 'a finger off the d-pad');
+    await touches('touchEnd', []);
+
+    // A finger on the d-pad and the fire button while the page is hidden (another app in front):
+    // everything lets go, and stays let go when the page shows again under the same fingers.
+    await touches('touchStart', [[4, ...right], [5, fire.x, fire.y]]);
+    await waitFor('the right arrow and fire', async () => (await arrows()) === '0,0,0,1');
+    const showPage = (shown) => p.evaluate((visible) => {
+      Object.defineProperty(document, 'hidden', {value: !visible, configurable: true});
+      Object.defineProperty(document, 'visibilityState',
+        {value: visible ? 'visible' : 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, shown);
+    await showPage(false);
+    expect((await arrows()) === '0,0,0,0', 'a hidden page left an arrow held');
+    await showPage(true);
+    await expectStill(p, 'after the page was hidden');
+    await expectNoMoreShots(p, 'after the page was hidden');
+    await touches('touchEnd', []);
+
+    // The fire button held alone.
+    await expectHeldFire(p, kHeldFire, () => touches('touchStart', [[6, fire.x, fire.y]]),
+      () => touches('touchEnd', []));
+    await expectNoMoreShots(p, 'after the fire button\'s release');
+    await closePage(p);
+  });
+}
+
+// The Gamepad API is the page's boundary, and the stand-in plays the browser's part:
+// navigator.getGamepads hands the page the pads the test sets (and counts the reads), and the
+// browser tells the page that a pad came or went only while the page listens for that; a page
+// that starts listening hears at once what changed since it last heard (Chromium compares the
+// pads with those it last showed the page). The test says when a pad came or went with
+// __padsChanged; __padListeners counts the page's connection listeners.
+function standInPads() {
+  window.__pads = [];
+  window.__padReads = 0;
+  window.__padListeners = 0;
+  let shown = false;  // the page last heard of a pad there
+  Navigator.prototype.getGamepads = function() {
+    window.__padReads++;
+    return window.__pads;
+  };
+  window.__padsChanged = () => {
+    const there = window.__pads.length > 0;
+    if (!window.__padListeners || there === shown) return;
+    shown = there;
+    window.dispatchEvent(new Event(there ? 'gamepadconnected' : 'gamepaddisconnected'));
+  };
+  const isPadEvent = (type) => type === 'gamepadconnected' || type === 'gamepaddisconnected';
+  const add = window.addEventListener;
+  const remove = window.removeEventListener;
+  window.addEventListener = function(type, ...rest) {
+    add.call(this, type, ...rest);
+    if (isPadEvent(type) && ++window.__padListeners === 1) window.__padsChanged();
+  };
+  window.removeEventListener = function(type, ...rest) {
+    remove.call(this, type, ...rest);
+    if (isPadEvent(type)) --window.__padListeners;
+  };
+}
+// One standard-mapping pad with these buttons down and these axes, or none.
+const setPad = (p, pad) => p.evaluate((state) => {
+  window.__pads = state ? [{index: 0, id: 'stand-in pad', connected: true, mapping: 'standard',
+    timestamp: performance.now(), axes: state.axes || [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, (_, i) => {
+      const down = (state.down || []).includes(i);
+      return {pressed: down, touched: down, value: down ? 1 : 0};
+    })}] : [];
+}, pad);
+// The standard mapping's buttons.
+const kSouth = 0;
+const kPadUp = 12;
+const kPadDown = 13;
+const kPadRight = 15;
+// The left stick's place -> the arrows held (up, down, left, right as the game numbers them).
+const kStick = [
+  [[0.15, -0.15], '0,0,0,0'],  // inside the dead zone (0.21 of the stick's travel)
+  [[0.95, 0.1], '0,0,0,1'],
+  [[0.7, 0.7], '0,1,0,1'],    // a diagonal holds two arrows
+  [[-0.6, -0.6], '1,0,1,0'],
+  [[0.05, -1], '1,0,0,0'],
+  [[-0.4, 0.05], '0,0,1,0'],
+];
+
+async function gamepad() {
+  await check('gamepad: read only while one is connected; no listening for one while the keys ' +
+      'are in use, a pad that came meanwhile heard once they are still; its d-pad and left stick ' +
+      '(dead zone, diagonals) hold the arrows; the south button fires, held it repeats after ' +
+      '500 ms, then about 30 a second; gone, it lets go', async () => {
+    const p = await openGame({width: 1024, height: 768}, standInPads);
+    const listeners = () => p.evaluate(() => window.__padListeners);
+    const reads = () => p.evaluate(() => window.__padReads);
+    // The arrows the game is given, once the page has had a turn or two to read the pad.
+    const arrowsAfterTurns = async () => {
+      await twoFramesLater(p);
+      return p.evaluate(() => window.__arrows.join());
+    };
+    expect(await listeners() > 0, 'a page nobody plays does not listen for pads');
+    const idleReads = await reads();
+    await twoFramesLater(p);
+    await twoFramesLater(p);
+    expect(await reads() === idleReads, 'the page reads pads with none connected');
+
+    // A key stops the listening (a listening page keeps the browser polling its devices); the
+    // pad plugged in just after it is heard once the keys have been still for a while.
+    await p.keyboard.press('ShiftLeft');
+    expect(await listeners() === 0, 'the page listens for pads while the keys are in use');
+    const bands = await watchWhile(p, async () => {
+      await setPad(p, {down: [kPadRight]});
+      await p.evaluate(() => window.__padsChanged());
+    }, () => setPad(p, {}), async (b) => (await xsOn(b, 0)).some((x) => x >= 100));
+    await expectTenPixelSteps(bands, 0, 50);
+    expect(await arrowsAfterTurns() === '0,0,0,0', 'the d-pad\'s release left an arrow held');
+
+    for (const [axes, want] of kStick) {
+      await setPad(p, {axes: [...axes, 0, 0]});
+      const got = await arrowsAfterTurns();
+      expect(got === want, `stick at ${axes}: arrows ${got}, not ${want}`);
+    }
+    await setPad(p, {axes: [0.6, 0, 0, 0], down: [kPadUp]});  // the d-pad and the stick together
+    expect(await arrowsAfterTurns() === '1,0,0,1', 'the d-pad and the stick do not add up');
+    await setPad(p, {});
+
+    await expectHeldFire(p, kHeldFire, () => setPad(p, {down: [kSouth]}), () => setPad(p, {}));
+    await expectNoMoreShots(p, 'after the south button\'s release');
+
+    // Gone while holding down and fire, after a key: a connected pad is listened to whatever
+    // the keys do, so it lets go at once; and the page stops reading. (Down, to below the score
+    // label: a flyer under it cannot be told from the picture, and the one above ends near it.)
+    const belowLabel = Math.ceil((game.kScoreLabelTop + game.kScoreLabelHeight) /
+      game.kFlyerStep) * game.kFlyerStep;
+    await setPad(p, {down: [kPadDown, kSouth]});
+    await waitFor('the pad to take the flyer below the score label', async () =>
+      firstFlyer({top: 0, bytes: await canvasBytes(p)}, belowLabel, game.kFlyerLowestY,
+        game.kFlyerStep, game.kFlyerLowLimit, 700));
+    await p.keyboard.press('ShiftLeft');
+    const held = await p.evaluate(() => {
+      window.__pads = [];
+      window.__padsChanged();
+      return window.__arrows.join();
+    });
+    expect(held === '0,0,0,0', `a pad gone still holds ${held}`);
+    await expectStill(p, 'the pad gone');
+    await expectNoMoreShots(p, 'the pad gone');
+    const readsGone = await reads();
+    await twoFramesLater(p);
+    expect(await reads() === readsGone, 'the page goes on reading pads when none is left');
+    await closePage(p);
+  });
+}
+
+async function fullscreen() {
+  await check('fullscreen: the button enters, the F key leaves, the scene fills the screen; ' +
+      'without the API there is no button', async () => {
+    const p = await openGame({width: 1024, height: 640});
+    const inFullscreen = () => p.evaluate(() => document.fullscreenElement !== null);
+    await p.click('#fullscreen');
+    await waitFor('fullscreen', inFullscreen);
+    const f = await waitFor('the scene fitted to the screen', () => p.evaluate(() => {
+      const r = document.getElementById('scene').getBoundingClientRect();
+      const fits = Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) <= 1 &&
+          Math.abs(r.height - Math.min(innerHeight, innerWidth * 3 / 4)) <= 1;
+      return fits ? {w: r.width, h: r.height, vw: innerWidth, vh: innerHeight} : null;
+    }));
+    expect(f.vw > 0 && f.vh > 0, JSON.stringify(f));
+    await p.keyboard.press('KeyF');
+    await waitFor('fullscreen to end', async () => !(await inFullscreen()));
+    await closePage(p);
+
+    const none = await openGame({width: 1024, height: 640}, () => {
+      delete Element.prototype.requestFullscreen;
+      delete Element.prototype.webkitRequestFullscreen;
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false});
+    });
+    const button = await rectOf(none, 'fullscreen');
+    expect(!button.shown, 'a fullscreen button shows without the Fullscreen API');
+    await closePage(none);
+  });
+}
+
+export default async function devices() {
+  await keysAndSound();
+  await touch();
+  await gamepad();
+  await fullscreen();
+}
