@@ -1,7 +1,8 @@
 // The page's devices: the keyboard let go when the page loses it, the sound (made ready early,
 // fetched late, resting between cues, a new context after a failed device), the touch controls,
-// gamepads and fullscreen. Every device ends as held arrows and space key-downs, as the keys do.
-import {canvasBytes, check, closePage, expect, firstFlyer, game, openGame, sameSounds,
+// gamepads, fullscreen and mute. Every device ends as held arrows and space key-downs, as the
+// keys do, or as the switches (fullscreen, mute) any device reaches.
+import {canvasBytes, check, closePage, expect, firstFlyer, game, openGame, sameRegion, sameSounds,
   soundSeconds, soundsDecoded, twoFramesLater, waitFor} from '../lib/harness.mjs';
 import {bringFlyerTo, expectHeldFire, expectNoMoreShots, expectStill, expectTenPixelSteps,
   findBullet, locate, rectOf, watchWhile, xsOn} from '../lib/play.mjs';
@@ -14,6 +15,21 @@ const kHeldFire = [
   [500, 2],    // the first repeat, 500 ms after the press
   [1510, 32],  // then about thirty a second: 30 more in the next second (every 33 or 33.3 ms)
 ];
+
+// Every message a page writes to its console from now on, and every one the browser logs about it
+// (an intervention, such as a touchmove it would not let the page cancel, is only logged). The
+// browser's advice on reading a canvas back often is about the test's own reading of the frames.
+async function watchConsole(p) {
+  const said = [];
+  const note = (text) => {
+    if (!/getImageData/.test(text)) said.push(text);
+  };
+  p.on('console', (m) => note(`${m.type()}: ${m.text()}`));
+  const cdp = await p.createCDPSession();
+  cdp.on('Log.entryAdded', ({entry}) => note(`${entry.level} (${entry.source}): ${entry.text}`));
+  await cdp.send('Log.enable');
+  return said;
+}
 
 async function keysAndSound() {
   const page = await openGame({width: 1024, height: 768});
@@ -103,8 +119,10 @@ async function keysAndSound() {
 async function touch() {
   await check('touch: the controls come with the first touch; a held direction moves the flyer ' +
       '10 px a controls tick; fire while steering, and held it repeats after 500 ms, then about ' +
-      '30 a second; sliding off, a lost touch or a hidden page lets go', async () => {
+      '30 a second; sliding off, a lost touch or a hidden page lets go; nothing on the console',
+  async () => {
     const p = await openGame({width: 1280, height: 720, hasTouch: true});
+    const said = await watchConsole(p);
     const cdp = await p.createCDPSession();
     const touches = (type, points) => cdp.send('Input.dispatchTouchEvent',
       {type, touchPoints: points.map(([id, x, y]) => ({id, x, y}))});
@@ -168,6 +186,7 @@ async function touch() {
     await expectHeldFire(p, kHeldFire, () => touches('touchStart', [[6, fire.x, fire.y]]),
       () => touches('touchEnd', []));
     await expectNoMoreShots(p, 'after the fire button\'s release');
+    expect(said.length === 0, `the console: ${said.join(' | ')}`);
     await closePage(p);
   });
 }
@@ -297,9 +316,10 @@ async function gamepad() {
 }
 
 async function fullscreen() {
-  await check('fullscreen: the button enters, the F key leaves, the scene fills the screen; ' +
-      'without the API there is no button', async () => {
+  await check('fullscreen: the button enters, the F key leaves, the scene fills the screen, ' +
+      'nothing on the console; without the API there is no button', async () => {
     const p = await openGame({width: 1024, height: 640});
+    const said = await watchConsole(p);
     const inFullscreen = () => p.evaluate(() => document.fullscreenElement !== null);
     await p.click('#fullscreen');
     await waitFor('fullscreen', inFullscreen);
@@ -312,6 +332,7 @@ async function fullscreen() {
     expect(f.vw > 0 && f.vh > 0, JSON.stringify(f));
     await p.keyboard.press('KeyF');
     await waitFor('fullscreen to end', async () => !(await inFullscreen()));
+    expect(said.length === 0, `the console: ${said.join(' | ')}`);
     await closePage(p);
 
     const none = await openGame({width: 1024, height: 640}, () => {
@@ -325,9 +346,114 @@ async function fullscreen() {
   });
 }
 
+// The settings text the page keeps (settings.h), under its key in localStorage.
+const kSettingsKey = 'quarvelingdrome.settings';
+const kBackButton = 8;  // the standard mapping's back or select
+
+async function mute() {
+  await check('mute: the M key, the speaker button (clicked or touched) and a pad\'s Back each ' +
+      'mute and unmute; muted, a hit starts no cue and the cue playing stops; unmuted, the next ' +
+      'hit sounds; the choice is kept as the settings text and holds after a reload', async () => {
+    const p = await openGame({width: 1024, height: 768, hasTouch: true}, standInPads);
+    await setPad(p, {});  // a pad there from the start: heard whatever the keys do
+    await p.evaluate(() => window.__padsChanged());
+    await p.keyboard.press('ArrowLeft');  // lets the page make sound
+    await soundsDecoded(p);
+    await bringFlyerTo(p, 0, 40);  // the row of the enemies that fly at y = 20
+    const scoreBox = {x: game.kScoreLabelLeft, y: game.kScoreLabelTop, w: game.kScoreLabelWidth,
+      h: game.kScoreLabelHeight};
+    const cueCount = () => p.evaluate(() => window.__cues.length);
+    // Spaces until the score changes (one hit or more); the cues that started meanwhile.
+    const fireUntilHit = async () => {
+      const [cues, before] = [await cueCount(), await canvasBytes(p)];
+      await waitFor('a hit', async () => {
+        if (sameRegion(await canvasBytes(p), before, scoreBox) !== 0) return true;
+        await p.keyboard.press('Space');
+        return false;
+      });
+      return (await cueCount()) - cues;
+    };
+    const shown = () => p.evaluate(() => {
+      const button = document.getElementById('mute');
+      return button && button.getAttribute('aria-pressed');
+    });
+    const kept = () => p.evaluate((key) => localStorage.getItem(key), kSettingsKey);
+    const button = await rectOf(p, 'mute');
+    expect(button.shown, `no speaker button: ${JSON.stringify(button)}`);
+    const ways = [
+      ['the M key', () => p.keyboard.press('KeyM')],
+      ['the speaker button clicked', () => p.mouse.click(button.x, button.y)],
+      ['the speaker button touched', () => p.touchscreen.tap(button.x, button.y)],
+      ['a pad\'s Back', async () => {
+        await setPad(p, {down: [kBackButton]});
+        await twoFramesLater(p);
+        await setPad(p, {});
+        await twoFramesLater(p);
+      }],
+    ];
+    expect(await fireUntilHit() >= 1, 'a hit started no cue before muting');
+    for (const [way, press] of ways) {
+      await press();
+      await waitFor(`${way} to mute`, async () => (await shown()) === 'true');
+      expect(/^muted = 1$/m.test(await kept()), `${way}: kept "${await kept()}"`);
+      expect(await fireUntilHit() === 0, `${way}: a hit sounded while muted`);
+      await press();
+      await waitFor(`${way} to unmute`, async () => (await shown()) === 'false');
+      expect(/^muted = 0$/m.test(await kept()), `${way}: kept "${await kept()}"`);
+      expect(await fireUntilHit() >= 1, `${way}: the first hit after unmuting was not heard`);
+    }
+
+    // Muting stops the cue playing: one that has not ended when the button is pressed, in the
+    // same task, is stopped by the page.
+    await waitFor('a cue playing as the button is pressed', async () => {
+      await fireUntilHit();
+      return p.evaluate(() => {
+        const cue = window.__lastCue;
+        const playing = cue && !cue.__ended && !cue.__stopped;
+        document.getElementById('mute').click();
+        if (playing && !cue.__stopped) throw new Error('muting left the cue playing');
+        if (!playing) document.getElementById('mute').click();  // unmuted for the next try
+        return playing;
+      });
+    });
+
+    // Muted, then the page opened again: still muted.
+    expect(await shown() === 'true', 'not muted before the reload');
+    await p.reload();
+    await waitFor('the game after the reload', () => p.evaluate(() => window.__frames >= 2));
+    expect(await shown() === 'true', 'the reload forgot the mute');
+    await p.keyboard.press('ArrowLeft');
+    await soundsDecoded(p);
+    await bringFlyerTo(p, 0, 40);
+    expect(await fireUntilHit() === 0, 'a hit sounded after the reload, muted');
+    await closePage(p);
+  });
+
+  await check('a damaged or unavailable localStorage never stops the game: it plays, with the ' +
+      'sound on', async () => {
+    for (const [what, before] of [
+      ['settings that are not settings', (key) => localStorage.setItem(key, 'muted = perhaps\n')],
+      ['no localStorage', () => Object.defineProperty(window, 'localStorage', {get: () => {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      }})],
+    ]) {
+      const p = await openGame({width: 1024, height: 768},
+        `(${before.toString()})(${JSON.stringify(kSettingsKey)})`);
+      const pressed = await p.evaluate(() => document.getElementById('mute').getAttribute(
+        'aria-pressed'));
+      expect(pressed === 'false', `${what}: the speaker button says ${pressed}`);
+      await p.keyboard.press('KeyM');  // and muting still works, kept or not
+      await waitFor(`${what}: M to mute`, () => p.evaluate(
+        () => document.getElementById('mute').getAttribute('aria-pressed') === 'true'));
+      await closePage(p);
+    }
+  });
+}
+
 export default async function devices() {
   await keysAndSound();
   await touch();
   await gamepad();
   await fullscreen();
+  await mute();
 }

@@ -1,7 +1,7 @@
 // The page's start: under the strict Content-Security-Policy it plays and is styled; every way
 // the start can fail (no WebAssembly, a broken download, a policy that refuses WebAssembly) shows
 // its sentence instead of a scene that stays black in silence.
-import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -14,8 +14,22 @@ import {serveFiles} from '../static_server.mjs';
 const kStrictPolicy =
     'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; style-src \'self\'';
 
+// The page's WebAssembly in `dir` made another build's: the id in its custom section (build_id.py)
+// changed, as a build from other sources has it.
+function fromAnotherBuild(dir) {
+  const file = path.join(dir, 'quarvelingdrome.wasm');
+  const bytes = readFileSync(file);
+  const name = Buffer.from('quarvelingdrome.build');
+  const at = bytes.lastIndexOf(name);
+  expect(at > 0 && at + name.length + 16 === bytes.length, 'no build id ends the WebAssembly');
+  const id = bytes.subarray(at + name.length);
+  id.write(id.toString('latin1') === '0'.repeat(16) ? '1'.repeat(16) : '0'.repeat(16), 'latin1');
+  writeFileSync(file, bytes);
+}
+
 // A page that cannot start: what is wrong, and the sentence it must show; a browser without
-// WebAssembly shows the sentence instead of the scene.
+// WebAssembly shows the sentence instead of the scene. Each is a first visit (a host of its own,
+// where no service worker was ever registered).
 const kCannotStart = [
   {what: 'a browser without WebAssembly', cut: [], noWebAssembly: true, sentence: /WebAssembly/,
     hidesScene: true},
@@ -25,6 +39,9 @@ const kCannotStart = [
     cut: ['quarvelingdrome.wasm', 'quarvelingdrome.wasm.js'], sentence: /quarvelingdrome\.wasm/},
   {what: 'a host policy that refuses WebAssembly', cut: [],
     policy: 'default-src \'self\'', sentence: /Content-Security-Policy.*wasm-unsafe-eval/},
+  {what: 'the WebAssembly from another build than the script', cut: [], alter: fromAnotherBuild,
+    sentence: new RegExp('^The game cannot start: its file quarvelingdrome\\.wasm comes from ' +
+      'another build than quarvelingdrome\\.js\\. Reload the page')},
 ];
 
 // A tab of its own, instrumented, its console errors and page errors collected.
@@ -74,7 +91,7 @@ export default async function startup() {
 
   await check('a page that cannot start says why and shows no frame: a browser without ' +
       'WebAssembly (the sentence instead of the scene), a broken download, a policy that ' +
-      'refuses WebAssembly', async () => {
+      'refuses WebAssembly, a WebAssembly from another build', async () => {
     const broken = mkdtempSync(path.join(os.tmpdir(), 'quarvelingdrome-broken-'));
     const cutAtHalf = (file) => {
       const full = path.join(broken, file);
@@ -85,6 +102,7 @@ export default async function startup() {
         rmSync(broken, {recursive: true, force: true});
         cpSync(path.join(dirs.web, 'site'), broken, {recursive: true});
         c.cut.forEach(cutAtHalf);
+        if (c.alter) c.alter(broken);
         const host = await serveFiles(broken,
           {headers: c.policy ? {'Content-Security-Policy': c.policy} : {}});
         const {tab} = await watchedTab();
@@ -98,8 +116,10 @@ export default async function startup() {
           const shown = await waitFor(`a sentence for ${c.what}`, () => tab.evaluate(() => {
             const notice = document.getElementById('notice').textContent;
             return notice && {notice, sceneShown: document.getElementById('scene').offsetWidth > 0,
-              frames: window.__frames};
+              frames: window.__frames, worker: !!(navigator.serviceWorker &&
+                navigator.serviceWorker.controller)};
           }));
+          expect(!shown.worker, `${c.what}: a service worker served the page`);
           expect(c.sentence.test(shown.notice), `${c.what}: "${shown.notice}"`);
           expect(shown.frames === 0, `${c.what}: frames were shown`);
           if (c.hidesScene) expect(!shown.sceneShown, `${c.what}: the scene shows`);

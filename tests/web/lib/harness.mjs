@@ -281,11 +281,22 @@ export function instrumentPage() {
       }
     },
   });
+  // Every cue started (its sound's duration); the last source started, marked once it ended or
+  // the page stopped it.
   if (window.AudioBufferSourceNode) {
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function(...args) {
       window.__cues.push(this.buffer ? this.buffer.duration : -1);
+      window.__lastCue = this;
+      this.addEventListener('ended', () => {
+        this.__ended = true;
+      });
       return start.apply(this, args);
+    };
+    const stop = AudioBufferSourceNode.prototype.stop;
+    AudioBufferSourceNode.prototype.stop = function(...args) {
+      this.__stopped = true;
+      return stop.apply(this, args);
     };
   }
 }
