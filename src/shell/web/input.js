@@ -1,9 +1,9 @@
-// The page's inputs besides the keyboard, and its fit to the window (prepended to
-// quarvelingdrome.js after page.js). Touch controls, gamepads and the keys all end as what the
-// game already knows: arrows held and released, and space key-downs. The arrows each source holds
-// are kept apart and the game is given their union, so a key-up cannot release an arrow a finger
-// or a pad still holds. The scene itself is scaled by the browser after the frame is put on the
-// canvas (fit.css); this script only places the title, the buttons and the controls round it.
+// The page's inputs besides the keyboard (prepended to quarvelingdrome.js after page.js). Touch
+// controls, gamepads and the keys all end as what the game already knows: arrows held and
+// released, and space key-downs. The arrows each source holds are kept apart and the game is given
+// their union, so a key-up cannot release an arrow a finger or a pad still holds. The page's
+// layout is page.css's alone: this script only switches its classes (`touch` on the body after the
+// first touch, `smooth` on the scene while it is shown below 1:1).
 Module.page = Module.page || {};
 
 (function(page) {
@@ -20,8 +20,6 @@ Module.page = Module.page || {};
   var kStickDeadZone = 0.3;
   // A finger this close to the d-pad's centre (of its radius) holds nothing.
   var kPadDeadZone = 0.2;
-  // The smallest d-pad a thumb steers well (CSS pixels): smaller margins put it over the scene.
-  var kLeastPad = 120;
 
   // ---- Held arrows, from every source ----------------------------------------------------------
   var held = {};  // source name -> arrow bits
@@ -110,7 +108,6 @@ Module.page = Module.page || {};
     if (touchShown) return;
     touchShown = true;
     document.body.classList.add('touch');
-    fit();
   }
   // The controls appear with the first touch anywhere, never for a mouse or a pen.
   window.addEventListener('pointerdown', function(event) {
@@ -337,78 +334,14 @@ Module.page = Module.page || {};
     event.preventDefault();  // older browsers without touch-action
   }, {passive: false});
 
-  // ---- The fit: the title, the buttons and the touch controls round the scaled scene -----------
-  function clamp(value, low, high) {
-    return Math.max(low, Math.min(high, value));
+  // ---- Smooth below 1:1 ------------------------------------------------------------------------
+  // Shown smaller than its 800 x 600 pixels, the scene is scaled smoothly: nearest neighbour would
+  // drop whole rows and columns (letters of the score with them). page.css reads the class.
+  var scene = document.getElementById('scene');
+  if (window.ResizeObserver) {
+    new ResizeObserver(function() {
+      scene.classList.toggle('smooth', scene.clientWidth < scene.width ||
+                                           scene.clientHeight < scene.height);
+    }).observe(scene);
   }
-  function px(value) {
-    return Math.round(value) + 'px';
-  }
-  function fit() {
-    var width = window.innerWidth;
-    var height = window.innerHeight;
-    // The scene's box, as fit.css makes it: the largest 4:3 box, centred.
-    var scale = Math.min(width / 800, height / 600);
-    var marginX = (width - 800 * scale) / 2;
-    var marginY = (height - 600 * scale) / 2;
-    var body = document.body;
-    var style = body.style;
-    var font = clamp(Math.min(width, height) / 40, 12, 32);
-    style.setProperty('--info-font', px(font));
-    style.setProperty('--margin-x', px(marginX));
-    style.setProperty('--margin-y', px(marginY));
-    // The title and help: beside the scene, else above it, else folded away.
-    var info = marginX >= font * 8.5 ? 'side' : marginY >= font * 5 ? 'top' : 'folded';
-    ['side', 'top', 'folded'].forEach(function(name) {
-      body.classList.toggle('info-' + name, name === info);
-    });
-
-    // Touch controls: beside the scene when the margins hold them, else below it (a phone held
-    // upright), else half transparent over its lower corners.
-    var gap = Math.max(8, font * 0.6);
-    var size = clamp(Math.min(width, height) * 0.34, kLeastPad, 260);
-    var place;
-    if (marginX - 2 * gap >= kLeastPad) {
-      place = 'beside';
-      size = Math.min(size, marginX - 2 * gap);
-    } else if (marginY - 2 * gap >= kLeastPad) {
-      place = 'below';
-      size = Math.min(size, marginY - 2 * gap);
-    } else {
-      place = 'over';
-    }
-    var fireSize = size * 0.7;
-    var padX, padY, fireX, fireY;
-    if (place === 'beside') {
-      padX = (marginX - size) / 2;
-      fireX = width - marginX + (marginX - fireSize) / 2;
-      padY = height - size - 2 * gap;
-      fireY = padY + (size - fireSize) / 2;
-    } else if (place === 'below') {
-      padX = 2 * gap;
-      fireX = width - fireSize - 3 * gap;
-      padY = height - marginY + (marginY - size) / 2;
-      fireY = padY + (size - fireSize) / 2;
-    } else {
-      padX = gap;
-      fireX = width - fireSize - 2 * gap;
-      padY = height - size - gap;
-      fireY = height - fireSize - 2 * gap;
-    }
-    ['beside', 'below', 'over'].forEach(function(name) {
-      body.classList.toggle('controls-' + name, name === place);
-    });
-    style.setProperty('--dpad-size', px(size));
-    style.setProperty('--dpad-x', px(padX));
-    style.setProperty('--dpad-y', px(padY));
-    style.setProperty('--fire-size', px(fireSize));
-    style.setProperty('--fire-x', px(fireX));
-    style.setProperty('--fire-y', px(fireY));
-  }
-  window.addEventListener('resize', fit);
-  window.addEventListener('orientationchange', fit);
-  document.addEventListener('fullscreenchange', fit);
-  document.addEventListener('webkitfullscreenchange', fit);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
-  fit();
 })(Module.page);

@@ -297,19 +297,21 @@ async function gamepad() {
 }
 
 async function fullscreen() {
-  await check('fullscreen: the button enters, the F key leaves, the scene fills the screen; ' +
-      'without the API there is no button', async () => {
-    const p = await openGame({width: 1024, height: 640});
+  await check('fullscreen: the button enters, the F key leaves; on a 16:9 screen the scene ' +
+      'takes its whole height, the title and help beside it; without the API there is no button',
+  async () => {
+    const p = await openGame({width: 1280, height: 720});
     const inFullscreen = () => p.evaluate(() => document.fullscreenElement !== null);
     await p.click('#fullscreen');
     await waitFor('fullscreen', inFullscreen);
-    const f = await waitFor('the scene fitted to the screen', () => p.evaluate(() => {
+    const f = await p.evaluate(() => {
       const r = document.getElementById('scene').getBoundingClientRect();
-      const fits = Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) <= 1 &&
-          Math.abs(r.height - Math.min(innerHeight, innerWidth * 3 / 4)) <= 1;
-      return fits ? {w: r.width, h: r.height, vw: innerWidth, vh: innerHeight} : null;
-    }));
-    expect(f.vw > 0 && f.vh > 0, JSON.stringify(f));
+      const help = document.getElementById('help').getBoundingClientRect();
+      return {w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
+        helpBeside: help.width > 0 && help.right <= r.left};
+    });
+    expect(Math.abs(f.h - f.vh) <= 1 && Math.abs(f.w - f.vh * 4 / 3) <= 1 && f.helpBeside,
+      JSON.stringify(f));
     await p.keyboard.press('KeyF');
     await waitFor('fullscreen to end', async () => !(await inFullscreen()));
     await closePage(p);
