@@ -43,12 +43,21 @@ mergeInto(LibraryManager.library, {
       if (scene) scene.focus({preventScroll: true});  // keys back to the game
     },
 
-    // The controls appear with the first touch anywhere, never for a mouse or a pen.
+    // The controls appear with the first touch anywhere, never for a mouse or a pen. The page
+    // makes room for them, so its buttons move: a first touch on a button brings them only once
+    // its click has landed where the player touched.
     firstTouch: function(event) {
       if (event.pointerType !== 'touch') return;
+      if (event.target.closest && event.target.closest('button')) {
+        window.addEventListener('click', PageLayout.showTouch, {once: true});
+      } else {
+        PageLayout.showTouch();
+      }
+    },
+    showTouch: function() {
       document.body.classList.add('touch');
       window.removeEventListener('pointerdown', PageLayout.firstTouch, true);
-      PageLayout.fit();
+      window.removeEventListener('click', PageLayout.showTouch);
     },
 
     // Smooth below 1:1, where crisp pixels would drop rows and columns unevenly.
@@ -59,70 +68,6 @@ mergeInto(LibraryManager.library, {
         var scale = Math.min(box.width / scene.width, box.height / scene.height);
         scene.classList.toggle('smooth', scale < 1);
       }).observe(scene);
-    },
-
-    fit: function() {
-      var clamp = function(value, low, high) {
-        return Math.max(low, Math.min(high, value));
-      };
-      var px = function(value) {
-        return Math.round(value) + 'px';
-      };
-      var kLeastPad = 120;
-      var width = window.innerWidth;
-      var height = window.innerHeight;
-      var scale = Math.min(width / 800, height / 600);
-      var marginX = (width - 800 * scale) / 2;
-      var marginY = (height - 600 * scale) / 2;
-      var body = document.body;
-      var style = body.style;
-      var font = clamp(Math.min(width, height) / 40, 12, 32);
-      style.setProperty('--info-font', px(font));
-      style.setProperty('--margin-x', px(marginX));
-      style.setProperty('--margin-y', px(marginY));
-      var info = marginX >= font * 8.5 ? 'side' : marginY >= font * 5 ? 'top' : 'folded';
-      ['side', 'top', 'folded'].forEach(function(name) {
-        body.classList.toggle('info-' + name, name === info);
-      });
-      var gap = Math.max(8, font * 0.6);
-      var size = clamp(Math.min(width, height) * 0.34, kLeastPad, 260);
-      var place;
-      if (marginX - 2 * gap >= kLeastPad) {
-        place = 'beside';
-        size = Math.min(size, marginX - 2 * gap);
-      } else if (marginY - 2 * gap >= kLeastPad) {
-        place = 'below';
-        size = Math.min(size, marginY - 2 * gap);
-      } else {
-        place = 'over';
-      }
-      var fireSize = size * 0.7;
-      var padX, padY, fireX, fireY;
-      if (place === 'beside') {
-        padX = (marginX - size) / 2;
-        fireX = width - marginX + (marginX - fireSize) / 2;
-        padY = height - size - 2 * gap;
-        fireY = padY + (size - fireSize) / 2;
-      } else if (place === 'below') {
-        padX = 2 * gap;
-        fireX = width - fireSize - 3 * gap;
-        padY = height - marginY + (marginY - size) / 2;
-        fireY = padY + (size - fireSize) / 2;
-      } else {
-        padX = gap;
-        fireX = width - fireSize - 2 * gap;
-        padY = height - size - gap;
-        fireY = height - fireSize - 2 * gap;
-      }
-      ['beside', 'below', 'over'].forEach(function(name) {
-        body.classList.toggle('controls-' + name, name === place);
-      });
-      style.setProperty('--dpad-size', px(size));
-      style.setProperty('--dpad-x', px(padX));
-      style.setProperty('--dpad-y', px(padY));
-      style.setProperty('--fire-size', px(fireSize));
-      style.setProperty('--fire-x', px(fireX));
-      style.setProperty('--fire-y', px(fireY));
     },
   },
 
@@ -157,13 +102,6 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('touchmove', function(event) {
       if (event.cancelable) event.preventDefault();
     }, {passive: false});
-
-    window.addEventListener('resize', PageLayout.fit);
-    window.addEventListener('orientationchange', PageLayout.fit);
-    document.addEventListener('fullscreenchange', PageLayout.fit);
-    document.addEventListener('webkitfullscreenchange', PageLayout.fit);
-    if (window.visualViewport) window.visualViewport.addEventListener('resize', PageLayout.fit);
-    PageLayout.fit();
   },
 
   page_toggle_fullscreen__deps: ['$PageLayout'],

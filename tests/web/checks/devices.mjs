@@ -316,20 +316,22 @@ async function gamepad() {
 }
 
 async function fullscreen() {
-  await check('fullscreen: the button enters, the F key leaves, the scene fills the screen, ' +
-      'nothing on the console; without the API there is no button', async () => {
-    const p = await openGame({width: 1024, height: 640});
+  await check('fullscreen: the button enters, the F key leaves; on a 16:9 screen the scene ' +
+      'takes its whole height, the title and help beside it; nothing on the console; without the ' +
+      'API there is no button', async () => {
+    const p = await openGame({width: 1280, height: 720});
     const said = await watchConsole(p);
     const inFullscreen = () => p.evaluate(() => document.fullscreenElement !== null);
     await p.click('#fullscreen');
     await waitFor('fullscreen', inFullscreen);
-    const f = await waitFor('the scene fitted to the screen', () => p.evaluate(() => {
+    const f = await p.evaluate(() => {
       const r = document.getElementById('scene').getBoundingClientRect();
-      const fits = Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) <= 1 &&
-          Math.abs(r.height - Math.min(innerHeight, innerWidth * 3 / 4)) <= 1;
-      return fits ? {w: r.width, h: r.height, vw: innerWidth, vh: innerHeight} : null;
-    }));
-    expect(f.vw > 0 && f.vh > 0, JSON.stringify(f));
+      const help = document.getElementById('help').getBoundingClientRect();
+      return {w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
+        helpBeside: help.width > 0 && help.right <= r.left};
+    });
+    expect(Math.abs(f.h - f.vh) <= 1 && Math.abs(f.w - f.vh * 4 / 3) <= 1 && f.helpBeside,
+      JSON.stringify(f));
     await p.keyboard.press('KeyF');
     await waitFor('fullscreen to end', async () => !(await inFullscreen()));
     expect(said.length === 0, `the console: ${said.join(' | ')}`);
@@ -350,10 +352,21 @@ async function fullscreen() {
 const kSettingsKey = 'quarvelingdrome.settings';
 const kBackButton = 8;  // the standard mapping's back or select
 
+// The settings kept by the test's pages forgotten, so that the other checks' pages, which share
+// the origin, start with the sound on.
+const forgetSettings = (p) => p.evaluate((key) => {
+  try {
+    localStorage.removeItem(key);
+  } catch (e) {
+    // no localStorage: nothing was kept
+  }
+}, kSettingsKey);
+
 async function mute() {
-  await check('mute: the M key, the speaker button (clicked or touched) and a pad\'s Back each ' +
-      'mute and unmute; muted, a hit starts no cue and the cue playing stops; unmuted, the next ' +
-      'hit sounds; the choice is kept as the settings text and holds after a reload', async () => {
+  await check('mute: the speaker button (touched, the page\'s first touch, or clicked), the M ' +
+      'key and a pad\'s Back each mute and unmute; muted, a hit starts no cue and the cue ' +
+      'playing stops; unmuted, the next hit sounds; the choice is kept as the settings text and ' +
+      'holds after a reload', async () => {
     const p = await openGame({width: 1024, height: 768, hasTouch: true}, standInPads);
     await setPad(p, {});  // a pad there from the start: heard whatever the keys do
     await p.evaluate(() => window.__padsChanged());
@@ -378,12 +391,23 @@ async function mute() {
       return button && button.getAttribute('aria-pressed');
     });
     const kept = () => p.evaluate((key) => localStorage.getItem(key), kSettingsKey);
-    const button = await rectOf(p, 'mute');
-    expect(button.shown, `no speaker button: ${JSON.stringify(button)}`);
+    // The button where it stands now: the first touch brings the touch controls, and the page
+    // makes room for them. That first touch is on the button, and still presses it.
+    const button = async () => {
+      const r = await rectOf(p, 'mute');
+      expect(r.shown, `no speaker button: ${JSON.stringify(r)}`);
+      return r;
+    };
     const ways = [
+      ['the speaker button touched', async () => {
+        const {x, y} = await button();
+        await p.touchscreen.tap(x, y);
+      }],
       ['the M key', () => p.keyboard.press('KeyM')],
-      ['the speaker button clicked', () => p.mouse.click(button.x, button.y)],
-      ['the speaker button touched', () => p.touchscreen.tap(button.x, button.y)],
+      ['the speaker button clicked', async () => {
+        const {x, y} = await button();
+        await p.mouse.click(x, y);
+      }],
       ['a pad\'s Back', async () => {
         await setPad(p, {down: [kBackButton]});
         await twoFramesLater(p);
@@ -426,6 +450,7 @@ async function mute() {
     await soundsDecoded(p);
     await bringFlyerTo(p, 0, 40);
     expect(await fireUntilHit() === 0, 'a hit sounded after the reload, muted');
+    await forgetSettings(p);
     await closePage(p);
   });
 
@@ -445,6 +470,7 @@ async function mute() {
       await p.keyboard.press('KeyM');  // and muting still works, kept or not
       await waitFor(`${what}: M to mute`, () => p.evaluate(
         () => document.getElementById('mute').getAttribute('aria-pressed') === 'true'));
+      await forgetSettings(p);
       await closePage(p);
     }
   });
