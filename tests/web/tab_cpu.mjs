@@ -4,11 +4,13 @@
 // side, each with one page: the game, the peer, an idle page (what a browser costs doing
 // nothing), the game in a browser without Web Audio (what the game costs without its sound) and,
 // when given, an earlier build of the game; every key is sent to all of them. After a warm-up (a
-// fresh browser is busy with itself for its first seconds, and the game's paint rate is measured
-// then for the peer), the CPU of each browser is measured over several runs, as the user and
-// system time of all its processes from /proc. Each run is played twice: with shots, which hit
-// now and then and sound, and quietly with the arrows alone, when no cue plays and the sound
-// should cost nothing. The ratios are printed for each run and as a median with their range.
+// fresh browser is busy with itself for its first seconds, and the page with its first key), the
+// CPU of each browser is measured over several runs, as the user and system time of all its
+// processes from /proc. Each run is played twice: with shots, which hit now and then and sound,
+// and quietly with the arrows alone, when no cue plays and the sound should cost nothing. The peer
+// paints at the rate the game itself painted in the same kind of play: the warm-up ends with both
+// kinds, measuring the game's rate in each, and each run's rate of a kind is the peer's in the
+// next run of that kind. The ratios are printed for each run and as a median with their range.
 // Every window is 800 x 600, the scene's own size, where the game's page shows the scene at 1:1 as
 // the peer shows its picture: like for like.
 //
@@ -151,19 +153,28 @@ try {
   for (const tab of tabs.filter((t) => t.game)) {
     await tab.page.waitForFunction(() => window.__paints > 0, {timeout: 120000});
   }
-  // The warm-up, played: the game's paint rate becomes the peer's.
-  const warmPaints = await paints(game);
-  const warmStart = Date.now();
+  // The warm-up: played first unmeasured (the first key makes the sound and decodes it, and the
+  // game paints less meanwhile), then with shots and quietly, the game's paint rate in each kind
+  // of play the peer's for the first run of that kind.
+  const kinds = (quiet) => (quiet ? 'quiet' : 'played');
+  const rates = {};
   await play(pages, warmUp * 1000);
-  const rate = ((await paints(game)) - warmPaints) / ((Date.now() - warmStart) / 1000);
-  for (const peer of peers) await peer.page.evaluate((fps) => window.setRate(fps), rate);
+  for (const quiet of [false, true]) {
+    const warmPaints = await paints(game);
+    const warmStart = Date.now();
+    await play(pages, warmUp * 1000, quiet);
+    rates[kinds(quiet)] = ((await paints(game)) - warmPaints) / ((Date.now() - warmStart) / 1000);
+  }
   if (fit) console.log(`the game and the peer at 1:1 (800 x 600) and fitted to ${fit[0]}`);
-  console.log(`warm-up ${warmUp} s: the game paints ${rate.toFixed(1)} frames a second; ` +
-    'the peer now does too');
+  console.log(`warm-up ${warmUp} s, then ${warmUp} s of each kind of play: the game paints ` +
+    `${rates.played.toFixed(1)} frames a second played with shots, ${rates.quiet.toFixed(1)} ` +
+    'quietly; the peer paints as the game did in the same kind of play');
 
   const results = {played: {}, quiet: {}};
   const painters = tabs.filter((tab) => tab.name !== 'idle');
   async function measure(quiet) {
+    const kind = kinds(quiet);
+    for (const peer of peers) await peer.page.evaluate((f) => window.setRate(f), rates[kind]);
     const cpu0 = tabs.map((tab) => treeCpuSeconds(tab.pid));
     const paints0 = await Promise.all(painters.map(paints));
     const t0 = Date.now();
@@ -174,9 +185,7 @@ try {
       percent[tab.name] = (100 * (treeCpuSeconds(tab.pid) - cpu0[n])) / wall;
     });
     const fps = (await Promise.all(painters.map(paints))).map((n, k) => (n - paints0[k]) / wall);
-    // The peers keep up with the game.
-    for (const peer of peers) await peer.page.evaluate((f) => window.setRate(f), fps[0]);
-    const kind = quiet ? 'quiet' : 'played';
+    rates[kind] = fps[0];  // the game's rate in this kind of play: the peer's in the next run
     const seen = results[kind];
     for (const [a, b] of ratios) (seen[`${a} / ${b}`] ??= []).push(percent[a] / percent[b]);
     for (const tab of tabs) (seen[tab.name] ??= []).push(percent[tab.name]);

@@ -1,414 +1,228 @@
-// The page's inputs besides the keyboard, and its fit to the window (prepended to
-// quarvelingdrome.js after page.js). Touch controls, gamepads and the keys all end as what the
-// game already knows: arrows held and released, and space key-downs. The arrows each source holds
-// are kept apart and the game is given their union, so a key-up cannot release an arrow a finger
-// or a pad still holds. The scene itself is scaled by the browser after the frame is put on the
-// canvas (fit.css); this script only places the title, the buttons and the controls round it.
-Module.page = Module.page || {};
+// The page's input (an emscripten JavaScript library; see page_seam.h): the keys, the fingers on
+// the touch controls and the gamepads, handed to the game as they come. What they mean (held
+// arrows, fire and its repeat, the dead zones, fullscreen and mute) is the game's input model;
+// this file only names the keys, reads the pads, measures where a finger is on its control and
+// lights the controls as it is told.
+mergeInto(LibraryManager.library, {
+  $PageInput: {
+    // The keys the game answers to, as web_key numbers them.
+    kUp: 0,
+    kDown: 1,
+    kLeft: 2,
+    kRight: 3,
+    kSpace: 4,
+    kFullscreen: 5,
+    kMute: 6,
+    // The standard mapping's buttons the game answers to: bit n of web_pad's buttons is the
+    // button at index n here (the d-pad up, down, left, right, south, start, back or select).
+    kPadButtons: [12, 13, 14, 15, 0, 9, 8],
+    // A finger's phases and the touch controls, as web_finger numbers them.
+    kFingerDown: 0,
+    kFingerMoved: 1,
+    kFingerUp: 2,
+    kFingerCancelled: 3,
+    kDpad: 0,
+    kFire: 1,
 
-(function(page) {
-  'use strict';
+    // The key an event is, or -1. Ctrl and Meta combinations are the browser's; F and M only
+    // alone. A key-up is taken whatever is held with it, so that no arrow stays held.
+    keyOf: function(event, down) {
+      if (down && (event.ctrlKey || event.metaKey)) return -1;
+      if (event.code === 'Space' || event.key === ' ') return PageInput.kSpace;
+      switch (event.key) {
+        case 'ArrowUp': return PageInput.kUp;
+        case 'ArrowDown': return PageInput.kDown;
+        case 'ArrowLeft': return PageInput.kLeft;
+        case 'ArrowRight': return PageInput.kRight;
+      }
+      if (event.ctrlKey || event.metaKey || event.altKey || event.shiftKey) return -1;
+      if (event.code === 'KeyF') return PageInput.kFullscreen;
+      if (event.code === 'KeyM') return PageInput.kMute;
+      return -1;
+    },
+    keyDown: function(event) {
+      _web_gesture();
+      PageInput.keysInUse();
+      var key = PageInput.keyOf(event, true);
+      if (key < 0) return;
+      event.preventDefault();  // the page must not scroll under the game
+      _web_key(key, 1, event.altKey ? 1 : 0, event.repeat ? 1 : 0);
+    },
+    keyUp: function(event) {
+      var key = PageInput.keyOf(event, false);
+      if (key < 0) return;
+      event.preventDefault();
+      _web_key(key, 0, event.altKey ? 1 : 0, 0);
+    },
 
-  // Arrow bits, in the numbering the game's web_arrow takes (bit n = arrow n).
-  var kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
-  var kArrowCount = 4;
-  // A held fire button repeats like a held space bar on a PC: after half a second, then about
-  // thirty times a second, on the page's turns (which come at least every 30 ms while it plays).
-  var kRepeatDelayMs = 500;
-  var kRepeatEveryMs = 1000 / 30;
-  // A stick pushed less than this far (of its full travel) holds nothing.
-  var kStickDeadZone = 0.3;
-  // A finger this close to the d-pad's centre (of its radius) holds nothing.
-  var kPadDeadZone = 0.2;
-  // The smallest d-pad a thumb steers well (CSS pixels): smaller margins put it over the scene.
-  var kLeastPad = 120;
+    // ---- Touch ---------------------------------------------------------------------------------
+    fingers: null,  // pointer id -> the control it started on
 
-  // ---- Held arrows, from every source ----------------------------------------------------------
-  var held = {};  // source name -> arrow bits
-  var sent = 0;   // the arrows the game holds now
+    controlNumber: function(element) {
+      return element.id === 'fire' ? PageInput.kFire : PageInput.kDpad;
+    },
+    // A finger's event to the game, with where it is on the control it started on.
+    tellFinger: function(event, control, phase) {
+      var box = control.getBoundingClientRect();
+      var x = box.width > 0 ? (event.clientX - box.left) / box.width : -1;
+      var y = box.height > 0 ? (event.clientY - box.top) / box.height : -1;
+      _web_finger(event.pointerId, PageInput.controlNumber(control), phase, x, y);
+    },
+    controlDown: function(event) {
+      var control = event.target.closest && event.target.closest('#dpad, #fire');
+      if (!control) return;
+      event.preventDefault();  // no mouse events, no text selection, no callout
+      PageInput.fingers.set(event.pointerId, control);
+      PageInput.tellFinger(event, control, PageInput.kFingerDown);
+    },
+    // A touch's later events go to the control it started on; they are taken on the window, so
+    // that a finger that left its control is still followed.
+    fingerMoved: function(event) {
+      var control = PageInput.fingers.get(event.pointerId);
+      if (control) PageInput.tellFinger(event, control, PageInput.kFingerMoved);
+    },
+    fingerUp: function(event) {
+      var control = PageInput.fingers.get(event.pointerId);
+      if (!control) return;
+      PageInput.fingers.delete(event.pointerId);
+      PageInput.tellFinger(event, control, PageInput.kFingerUp);
+    },
+    // The browser took a touch away (a system gesture, a call): the game lets go of everything.
+    touchCancelled: function(event) {
+      PageInput.fingers.clear();
+      _web_finger(event.pointerId, PageInput.kDpad, PageInput.kFingerCancelled, 0, 0);
+    },
 
-  function sendArrows() {
-    if (!page.started) return;
-    var want = 0;
-    for (var source in held) want |= held[source];
-    for (var arrow = 0; arrow < kArrowCount; ++arrow) {
-      var bit = 1 << arrow;
-      if ((want ^ sent) & bit) Module._web_arrow(arrow, want & bit ? 1 : 0);
-    }
-    sent = want;
-  }
-  page.holdArrows = function(source, bits) {
-    if ((held[source] || 0) === bits) return;
-    held[source] = bits;
-    sendArrows();
-  };
-  page.holdArrow = function(source, arrow, down) {
-    var bits = held[source] || 0;
-    page.holdArrows(source, down ? bits | 1 << arrow : bits & ~(1 << arrow));
-  };
+    // Any pointer: the player's gesture (the sound may start), the keys back to the scene, and a
+    // touch means the keys and touch are in use (no listening for pads).
+    pointerDown: function(event) {
+      _web_gesture();
+      var scene = document.getElementById('scene');
+      if (scene) scene.focus({preventScroll: true});
+      if (event.pointerType === 'touch') PageInput.keysInUse();
+    },
 
-  // ---- Fire, and its repeat while a button is held ---------------------------------------------
-  var firing = {};   // source name -> true while its fire button is held
-  var repeatAt = 0;  // when a held fire button fires again
+    // ---- Gamepads ------------------------------------------------------------------------------
+    // A pad fires no events while it is used: it is read on the page's turns, and only while one
+    // is connected, so a page without a pad does no more than before.
+    padsConnected: false,
+    padSlots: 0,         // how many slots the browser listed at the last read
+    padPressed: false,   // any button of any pad was down at the last read
 
-  function fire() {
-    if (page.started) Module._web_space_down(0);
-  }
-  function anyFiring() {
-    for (var source in firing) return true;
-    return false;
-  }
-  // A press fires at once, as a key-down does, and starts the repeat's delay over.
-  function pressFire(source) {
-    firing[source] = true;
-    fire();
-    repeatAt = performance.now() + kRepeatDelayMs;
-  }
-  function releaseFire(source) {
-    delete firing[source];
-  }
-  function repeatFire(now) {
-    if (!anyFiring() || now < repeatAt) return;
-    fire();
-    repeatAt += kRepeatEveryMs;
-    if (repeatAt <= now) repeatAt = now + kRepeatEveryMs;  // a late turn fires once, no burst
-  }
+    pads: function() {
+      try {
+        return navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads() || []) :
+                                       [];
+      } catch (e) {
+        return [];  // a page the browser keeps from its pads
+      }
+    },
+    isDown: function(button) {
+      return !!button && (typeof button === 'object' ? button.pressed : button > 0.5);
+    },
+    readPads: function() {
+      var pads = PageInput.pads();
+      var slots = Math.max(pads.length, PageInput.padSlots);
+      PageInput.padSlots = pads.length;
+      var any = false;
+      var anyPressed = false;
+      for (var slot = 0; slot < slots; ++slot) {
+        var pad = pads[slot];
+        if (!pad || pad.connected === false) {
+          _web_pad(slot, 0, 0, 0, 0);
+          continue;
+        }
+        any = true;
+        var buttons = pad.buttons || [];
+        var axes = pad.axes || [];
+        var bits = 0;
+        PageInput.kPadButtons.forEach(function(index, bit) {
+          if (PageInput.isDown(buttons[index])) bits |= 1 << bit;
+        });
+        for (var i = 0; i < buttons.length; ++i) {
+          anyPressed = anyPressed || PageInput.isDown(buttons[i]);
+        }
+        var stick = axes.length >= 2;
+        _web_pad(slot, 1, bits, stick ? axes[0] || 0 : 0, stick ? axes[1] || 0 : 0);
+      }
+      PageInput.padsConnected = any;
+      // The sound starts on a press the browser counts as the player's (as it does a key).
+      if (anyPressed && !PageInput.padPressed &&
+          (!navigator.userActivation || navigator.userActivation.isActive)) {
+        _web_gesture();
+      }
+      PageInput.padPressed = anyPressed;
+    },
+    // A pad that came or went is read at once: one gone lets go of what it held now, not on the
+    // next turn.
+    padChanged: function() {
+      PageInput.readPads();
+    },
 
-  // Everything released: the window lost focus, the tab was hidden, or a touch was taken away.
-  page.releaseAll = function() {
-    held = {};
-    firing = {};
-    sent = 0;
-    releaseFingers();
-    if (page.started) Module._web_release_keys();
-  };
+    // While a page listens for pads, or once it has asked for them, the browser polls every input
+    // device sixty times a second in a process of its own (about 1 % of a core, until the page
+    // stops listening). So the page never asks before a pad has said it is there (a pad already
+    // plugged in says so on its first press), and a player on the keys or the touch controls,
+    // with no pad connected, is not holding one: the page stops listening at their key or touch
+    // and listens again once keys and touch have been still for a few seconds. A pad plugged in
+    // meanwhile is not lost: a page that starts listening is told at once of the pads that came
+    // since it last listened.
+    kPadsAgainAfterMs: 3000,
+    listening: false,
+    listenAgain: 0,
+    listenForPads: function(on) {
+      if (on === PageInput.listening) return;
+      PageInput.listening = on;
+      var change = on ? window.addEventListener : window.removeEventListener;
+      change.call(window, 'gamepadconnected', PageInput.padChanged);
+      change.call(window, 'gamepaddisconnected', PageInput.padChanged);
+    },
+    keysInUse: function() {
+      if (PageInput.padsConnected) return;  // a connected pad is heard out, its going too
+      PageInput.listenForPads(false);
+      clearTimeout(PageInput.listenAgain);
+      PageInput.listenAgain = setTimeout(function() {
+        PageInput.listenForPads(true);
+      }, PageInput.kPadsAgainAfterMs);
+    },
+  },
 
-  // Work on the page's own turns, just before the game's: no timer of its own.
-  page.onTurn = function() {
-    var now = performance.now();
-    readPads();
-    repeatFire(now);
-  };
-
-  // The arrows a vector (x right, y down) points at: eight sectors of 45 degrees, so diagonals
-  // hold two arrows; nothing inside the dead zone.
-  var kSectors = [kRight, kRight | kDown, kDown, kDown | kLeft, kLeft, kLeft | kUp, kUp,
-    kUp | kRight];
-  function arrowsToward(x, y, deadZone) {
-    if (x * x + y * y < deadZone * deadZone) return 0;
-    var sector = Math.round(Math.atan2(y, x) / (Math.PI / 4));
-    return kSectors[(sector + 8) % 8];
-  }
-
-  // ---- Touch -----------------------------------------------------------------------------------
-  var dpad = document.getElementById('dpad');
-  var fireButton = document.getElementById('fire');
-  var fingers = new Map();  // pointer id -> {control, arrows, on}: what each finger holds
-  var touchShown = false;
-
-  function showTouch() {
-    if (touchShown) return;
-    touchShown = true;
-    document.body.classList.add('touch');
-    fit();
-  }
-  // The controls appear with the first touch anywhere, never for a mouse or a pen.
-  window.addEventListener('pointerdown', function(event) {
-    if (event.pointerType === 'touch') showTouch();
-  }, true);
-
-  function inside(element, event) {
-    var box = element.getBoundingClientRect();
-    return event.clientX >= box.left && event.clientX < box.right && event.clientY >= box.top &&
-        event.clientY < box.bottom;
-  }
-  // What one finger holds where it is now: nothing once it has slid off its control.
-  function follow(finger, event) {
-    var control = finger.control;
-    finger.on = inside(control, event);
-    if (control === dpad) {
-      var box = dpad.getBoundingClientRect();
-      var radius = box.width / 2;
-      finger.arrows = finger.on ?
-          arrowsToward((event.clientX - box.left - radius) / radius,
-                       (event.clientY - box.top - radius) / radius, kPadDeadZone) :
-          0;
-    }
-  }
-  function applyFingers() {
-    var arrows = 0;
-    var onFire = false;
-    fingers.forEach(function(finger) {
-      arrows |= finger.arrows;
-      if (finger.control === fireButton && finger.on) onFire = true;
+  page_start_input__deps: ['$PageInput'],
+  page_start_input: function() {
+    PageInput.fingers = new Map();
+    window.addEventListener('keydown', PageInput.keyDown);
+    window.addEventListener('keyup', PageInput.keyUp);
+    // Key-ups and finger lifts that happen elsewhere never reach the page.
+    window.addEventListener('blur', function() {
+      _web_release_all();
     });
-    page.holdArrows('touch', arrows);
-    if (!onFire) releaseFire('touch');
-    fireButton.classList.toggle('held', onFire);
-    var paths = dpad.querySelectorAll('.arrow');
-    var bits = {up: kUp, down: kDown, left: kLeft, right: kRight};
+    window.addEventListener('pointerdown', PageInput.pointerDown);
+    var touch = document.getElementById('touch');
+    if (touch) {
+      touch.addEventListener('pointerdown', PageInput.controlDown);
+      touch.addEventListener('contextmenu', function(event) {
+        event.preventDefault();
+      });
+    }
+    window.addEventListener('pointermove', PageInput.fingerMoved);
+    window.addEventListener('pointerup', PageInput.fingerUp);
+    window.addEventListener('lostpointercapture', PageInput.fingerUp);
+    window.addEventListener('pointercancel', PageInput.touchCancelled);
+    PageInput.listenForPads(true);
+  },
+
+  page_read_pads__deps: ['$PageInput'],
+  page_read_pads: function() {
+    if (PageInput.padsConnected) PageInput.readPads();
+  },
+
+  page_light_touch: function(arrows, fireHeld) {
+    var fire = document.getElementById('fire');
+    if (fire) fire.classList.toggle('held', fireHeld !== 0);
+    var bits = {up: 1, down: 2, left: 4, right: 8};
+    var paths = document.querySelectorAll('#dpad .arrow');
     for (var i = 0; i < paths.length; ++i) {
       paths[i].classList.toggle('held', (arrows & bits[paths[i].dataset.arrow]) !== 0);
     }
-  }
-  function releaseFingers() {
-    fingers.clear();
-    if (touchShown) applyFingers();
-  }
-
-  function controlDown(event) {
-    event.preventDefault();  // no mouse events, no text selection, no callout
-    showTouch();
-    var finger = {control: event.currentTarget, arrows: 0, on: false};
-    fingers.set(event.pointerId, finger);
-    follow(finger, event);
-    if (finger.control === fireButton) pressFire('touch');
-    applyFingers();
-  }
-  dpad.addEventListener('pointerdown', controlDown);
-  fireButton.addEventListener('pointerdown', controlDown);
-  // A touch's later events go to the control it started on; look at them on the window, so that
-  // a finger that left its control is still followed.
-  window.addEventListener('pointermove', function(event) {
-    var finger = fingers.get(event.pointerId);
-    if (!finger) return;
-    var wasOn = finger.on;
-    follow(finger, event);
-    if (finger.control === fireButton && finger.on && !wasOn) pressFire('touch');  // slid back
-    applyFingers();
-  });
-  function fingerUp(event) {
-    if (!fingers.delete(event.pointerId)) return;
-    applyFingers();
-  }
-  window.addEventListener('pointerup', fingerUp);
-  window.addEventListener('lostpointercapture', fingerUp);
-  // The browser took a touch away (a system gesture, a call): let go of everything.
-  window.addEventListener('pointercancel', function() {
-    page.releaseAll();
-  });
-  [dpad, fireButton].forEach(function(control) {
-    control.addEventListener('contextmenu', function(event) {
-      event.preventDefault();
-    });
-  });
-
-  // ---- Gamepads --------------------------------------------------------------------------------
-  // A pad fires no events while it is used: it is read on the page's turns, and only while one is
-  // connected, so a page without a pad does no more than before.
-  var padsConnected = false;
-  var padFired = false;  // the south button was down at the last read
-  var padPressed = false;
-
-  function pads() {
-    try {
-      return navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads() || []) :
-                                     [];
-    } catch (e) {
-      return [];  // a page the browser keeps from its pads
-    }
-  }
-  function isDown(button) {
-    return !!button && (typeof button === 'object' ? button.pressed : button > 0.5);
-  }
-  function readPads() {
-    if (!padsConnected) return;
-    var arrows = 0;
-    var south = false;
-    var anyPressed = false;
-    var any = false;
-    pads().forEach(function(pad) {
-      if (!pad || pad.connected === false) return;
-      any = true;
-      var buttons = pad.buttons || [];
-      var axes = pad.axes || [];
-      // The standard mapping: 12-15 the d-pad, 0 the south face button, axes 0 and 1 the left
-      // stick (y down).
-      if (isDown(buttons[12])) arrows |= kUp;
-      if (isDown(buttons[13])) arrows |= kDown;
-      if (isDown(buttons[14])) arrows |= kLeft;
-      if (isDown(buttons[15])) arrows |= kRight;
-      if (axes.length >= 2) arrows |= arrowsToward(axes[0] || 0, axes[1] || 0, kStickDeadZone);
-      if (isDown(buttons[0])) south = true;
-      for (var i = 0; i < buttons.length; ++i) anyPressed = anyPressed || isDown(buttons[i]);
-    });
-    padsConnected = any;
-    // The sound starts on a press the browser counts as the player's (as it does a key).
-    if (anyPressed && !padPressed && page.unlockSound &&
-        (!navigator.userActivation || navigator.userActivation.isActive)) {
-      page.unlockSound();
-    }
-    padPressed = anyPressed;
-    page.holdArrows('pad', arrows);
-    if (south && !padFired) pressFire('pad');
-    if (!south) releaseFire('pad');
-    padFired = south;
-  }
-  function padConnected() {
-    padsConnected = true;
-    readPads();
-  }
-  // A pad that went away lets go of what it held at once, not on the next turn.
-  function padDisconnected() {
-    padsConnected = true;  // read what is left; the read finds out whether any pad remains
-    readPads();
-  }
-
-  // While a page listens for pads, or once it has asked for them, the browser polls every input
-  // device sixty times a second in a process of its own (about 1 % of a core, until the page
-  // stops listening). So the page never asks before a pad has said it is there (a pad already
-  // plugged in says so on its first press), and a player on the keys or the touch controls, with
-  // no pad connected, is not holding one: the page stops listening at their key or touch and
-  // listens again once keys and touch have been still for a few seconds. A pad plugged in
-  // meanwhile is not lost: a page that starts listening is told at once of the pads that came
-  // since it last listened.
-  var kPadsAgainAfterMs = 3000;
-  var listening = false;
-  var listenAgain = 0;
-  function listenForPads(on) {
-    if (on === listening) return;
-    listening = on;
-    var change = on ? window.addEventListener : window.removeEventListener;
-    change.call(window, 'gamepadconnected', padConnected);
-    change.call(window, 'gamepaddisconnected', padDisconnected);
-  }
-  function keysInUse() {
-    if (padsConnected) return;  // a connected pad is heard out, its going too
-    listenForPads(false);
-    clearTimeout(listenAgain);
-    listenAgain = setTimeout(function() {
-      listenForPads(true);
-    }, kPadsAgainAfterMs);
-  }
-  window.addEventListener('keydown', keysInUse);
-  window.addEventListener('pointerdown', function(event) {
-    if (event.pointerType === 'touch') keysInUse();
-  });
-  listenForPads(true);
-
-  // ---- Fullscreen ------------------------------------------------------------------------------
-  var root = document.documentElement;
-  var fullscreenButton = document.getElementById('fullscreen');
-  var requestFull = root.requestFullscreen || root.webkitRequestFullscreen;
-  var canFullscreen = !!(requestFull && (document.fullscreenEnabled ||
-                                         document.webkitFullscreenEnabled));
-
-  function fullscreenElement() {
-    return document.fullscreenElement || document.webkitFullscreenElement || null;
-  }
-  function toggleFullscreen() {
-    if (fullscreenElement()) {
-      var exit = document.exitFullscreen || document.webkitExitFullscreen;
-      var left = exit.call(document);
-      if (left && left.catch) left.catch(function() {});
-      return;
-    }
-    var entered = requestFull.call(root, {navigationUI: 'hide'});
-    if (entered && entered.then) {
-      entered.then(function() {
-        // A phone turns to landscape where it lets a fullscreen page ask.
-        if (screen.orientation && screen.orientation.lock) {
-          screen.orientation.lock('landscape').catch(function() {});
-        }
-      }, function() {});
-    }
-  }
-  if (canFullscreen) {
-    fullscreenButton.hidden = false;
-    fullscreenButton.addEventListener('click', function() {
-      toggleFullscreen();
-      document.getElementById('scene').focus({preventScroll: true});  // keys back to the game
-    });
-    window.addEventListener('keydown', function(event) {
-      if (event.code !== 'KeyF' || event.repeat || event.ctrlKey || event.metaKey ||
-          event.altKey || event.shiftKey) {
-        return;
-      }
-      event.preventDefault();
-      toggleFullscreen();
-    });
-  }
-
-  // ---- Nothing scrolls or zooms under the game -------------------------------------------------
-  window.addEventListener('wheel', function(event) {
-    event.preventDefault();  // a page that fits has nothing to scroll; no ctrl+wheel zoom either
-  }, {passive: false});
-  document.addEventListener('touchmove', function(event) {
-    event.preventDefault();  // older browsers without touch-action
-  }, {passive: false});
-
-  // ---- The fit: the title, the buttons and the touch controls round the scaled scene -----------
-  function clamp(value, low, high) {
-    return Math.max(low, Math.min(high, value));
-  }
-  function px(value) {
-    return Math.round(value) + 'px';
-  }
-  function fit() {
-    var width = window.innerWidth;
-    var height = window.innerHeight;
-    // The scene's box, as fit.css makes it: the largest 4:3 box, centred.
-    var scale = Math.min(width / 800, height / 600);
-    var marginX = (width - 800 * scale) / 2;
-    var marginY = (height - 600 * scale) / 2;
-    var body = document.body;
-    var style = body.style;
-    var font = clamp(Math.min(width, height) / 40, 12, 32);
-    style.setProperty('--info-font', px(font));
-    style.setProperty('--margin-x', px(marginX));
-    style.setProperty('--margin-y', px(marginY));
-    // The title and help: beside the scene, else above it, else folded away.
-    var info = marginX >= font * 8.5 ? 'side' : marginY >= font * 5 ? 'top' : 'folded';
-    ['side', 'top', 'folded'].forEach(function(name) {
-      body.classList.toggle('info-' + name, name === info);
-    });
-
-    // Touch controls: beside the scene when the margins hold them, else below it (a phone held
-    // upright), else half transparent over its lower corners.
-    var gap = Math.max(8, font * 0.6);
-    var size = clamp(Math.min(width, height) * 0.34, kLeastPad, 260);
-    var place;
-    if (marginX - 2 * gap >= kLeastPad) {
-      place = 'beside';
-      size = Math.min(size, marginX - 2 * gap);
-    } else if (marginY - 2 * gap >= kLeastPad) {
-      place = 'below';
-      size = Math.min(size, marginY - 2 * gap);
-    } else {
-      place = 'over';
-    }
-    var fireSize = size * 0.7;
-    var padX, padY, fireX, fireY;
-    if (place === 'beside') {
-      padX = (marginX - size) / 2;
-      fireX = width - marginX + (marginX - fireSize) / 2;
-      padY = height - size - 2 * gap;
-      fireY = padY + (size - fireSize) / 2;
-    } else if (place === 'below') {
-      padX = 2 * gap;
-      fireX = width - fireSize - 3 * gap;
-      padY = height - marginY + (marginY - size) / 2;
-      fireY = padY + (size - fireSize) / 2;
-    } else {
-      padX = gap;
-      fireX = width - fireSize - 2 * gap;
-      padY = height - size - gap;
-      fireY = height - fireSize - 2 * gap;
-    }
-    ['beside', 'below', 'over'].forEach(function(name) {
-      body.classList.toggle('controls-' + name, name === place);
-    });
-    style.setProperty('--dpad-size', px(size));
-    style.setProperty('--dpad-x', px(padX));
-    style.setProperty('--dpad-y', px(padY));
-    style.setProperty('--fire-size', px(fireSize));
-    style.setProperty('--fire-x', px(fireX));
-    style.setProperty('--fire-y', px(fireY));
-  }
-  window.addEventListener('resize', fit);
-  window.addEventListener('orientationchange', fit);
-  document.addEventListener('fullscreenchange', fit);
-  document.addEventListener('webkitfullscreenchange', fit);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
-  fit();
-})(Module.page);
+  },
+});

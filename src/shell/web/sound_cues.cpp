@@ -3,25 +3,28 @@
 // The sounds are not in the WebAssembly: they are 0.45 MB of the page's compressed download, which
 // would hold back the first frame. The page loads them as a script of their own,
 // quarvelingdrome.sounds.js (whole RIFF WAVE images by cue number), once the first frame is on
-// the screen, and page.js plays a cue by its number. Browsers let a page make sound only after the
-// player's first key press or click: until then, and in a browser without Web Audio, cues are
-// silent and nothing is reported.
-#include <emscripten/emscripten.h>
-
+// the screen, and sound.js plays a cue by its number. Browsers let a page make sound only after
+// the player's first key press or click: until then, and in a browser without Web Audio, cues are
+// silent and nothing is reported. Muted, the page starts no cue; the rules still ask for each.
 #include <cstdint>
 
 #include "game/platform.h"
+#include "shell/web/page_seam.h"
+#include "shell/web/web_shell.h"
 
 namespace {
-
-EM_JS(void, StartPageCue, (int cue), {
-  if (Module.page && Module.page.startCue) Module.page.startCue(cue);
-});
 
 // Stands for a cue's bytes, which the page holds: a found cue is never null.
 constexpr unsigned char kOnThePage[1] = {};
 
+bool muted = false;
+
 }  // namespace
+
+void SetCuesMuted(bool mute) {
+  if (mute && !muted) page_stop_cue();
+  muted = mute;
+}
 
 // Every cue the game names is one of the page's sounds; its number travels in the handle.
 CueWave SysFindCue(CueId cue) {
@@ -29,7 +32,8 @@ CueWave SysFindCue(CueId cue) {
 }
 
 void SysStartCue(const CueWave& wave) {
-  StartPageCue(static_cast<int>(reinterpret_cast<uintptr_t>(wave.handle)));
+  if (muted) return;
+  page_start_cue(static_cast<int>(reinterpret_cast<uintptr_t>(wave.handle)));
 }
 
 void SysReleaseCue(const CueWave&) {}  // the lookup holds nothing

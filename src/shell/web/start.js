@@ -27,8 +27,10 @@
     }
   }
 
+  // The game's runtime is up (Module.onRuntimeInitialized): later errors are not the start's.
+  var running = false;
   function started() {
-    return !!(window.Module && Module.page && Module.page.started);
+    return running;
   }
 
   // Shows the sentence that explains why the game is not playing; the first cause stays, as the
@@ -119,33 +121,59 @@
     });
   }
 
-  var compiled = fromDisk ? wasmFromScript() : fetchWasm().catch(function(fetchError) {
-    // The .wasm is missing or refused by the host: the bytes in the script still play.
-    return wasmFromScript().catch(function() {
-      throw fetchError;
+  // The compiled module and the file it came from.
+  var compiled = fromDisk ? wasmFromScript().then(from(wasmScript)) :
+    fetchWasm().then(from(wasmFile), function(fetchError) {
+      // The .wasm is missing or refused by the host: the bytes in the script still play.
+      return wasmFromScript().then(from(wasmScript), function() {
+        throw fetchError;
+      });
     });
-  });
+  function from(file) {
+    return function(module) {
+      return {module: module, file: file};
+    };
+  }
   // Says why, even before the game's script asks for the WebAssembly.
   compiled.catch(function(error) {
     explainFile(fromDisk ? wasmScript : wasmFile, error.message);
   });
 
+  // The build the WebAssembly belongs to, as build_id.py marked it: a custom section with the id
+  // that the game's script carries too (Module.buildId). Files from two builds (a host half
+  // updated, a cache that kept one of them) would fail in stranger ways, or not at once.
+  var buildSection = 'quarvelingdrome.build';
+  function buildOf(module) {
+    var sections = WebAssembly.Module.customSections(module, buildSection);
+    if (sections.length !== 1) return '';
+    return String.fromCharCode.apply(null, new Uint8Array(sections[0]));
+  }
+
   window.Module = {
     // The game's script hands over its imports here instead of fetching the file itself.
     instantiateWasm: function(imports, receiveInstance) {
-      compiled.then(function(module) {
-        return WebAssembly.instantiate(module, imports);
+      var file = wasmFile;
+      compiled.then(function(wasm) {
+        file = wasm.file;
+        if (buildOf(wasm.module) !== Module.buildId) {
+          explainFile(file, 'comes from another build than ' + gameScript);
+          return null;
+        }
+        return WebAssembly.instantiate(wasm.module, imports);
       }).then(function(instance) {
-        receiveInstance(instance);
+        if (instance) receiveInstance(instance);
       }, function(error) {
         // A failed compile has said why already; this is an instance that would not start.
         if (error instanceof WebAssembly.LinkError) {
-          explainFile(wasmFile, 'does not belong with ' + gameScript + ' (' + error.message + ')');
+          explainFile(file, 'does not belong with ' + gameScript + ' (' + error.message + ')');
         } else if (!started()) {
           explain('The game could not start: ' + error + '. Reload the page to try again.');
         }
       });
       return {};
+    },
+    onRuntimeInitialized: function() {
+      running = true;
     },
     onAbort: function() {
       explain('The game stopped with an error; reload the page to play again.');
@@ -158,7 +186,7 @@
     document.getElementById('scene').focus({preventScroll: true});  // keys to the game, no scroll
   });
   function checkGameScript() {
-    if (!Module.page || !Module.page.scriptComplete) {
+    if (!Module.scriptComplete) {
       explainFile(gameScript, 'is damaged or incomplete');
     }
   }
