@@ -239,8 +239,8 @@ wait_exit "$game"
 check "it ends with exit code 0 on Alt+F4" test $? -eq 0
 
 # ---- The web bundle ----------------------------------------------------------------------------
-# worker_keeps_the_page DIR: the service worker lists every file in DIR but itself, the licence
-# and the WebAssembly as a script (for the page from disk, where no worker runs), and no other,
+# worker_keeps_the_page DIR: the service worker lists every file in DIR but itself, the README,
+# the licence and the WebAssembly as a script (for the page from disk, where no worker runs), and no other,
 # each with the sha256 of its bytes.
 worker_keeps_the_page() {
   python3 - "$1" <<'PY'
@@ -249,7 +249,8 @@ site = sys.argv[1]
 text = open(os.path.join(site, 'service-worker.js'), encoding='utf-8').read()
 build = json.loads(re.search(r'var build = (\{.*?\n\});', text, re.S).group(1))
 listed = {f['name']: f['integrity'] for f in build['files']}
-present = set(os.listdir(site)) - {'service-worker.js', 'LICENSE.txt', 'quarvelingdrome.wasm.js'}
+present = set(os.listdir(site)) - {'service-worker.js', 'README.txt', 'LICENSE.txt',
+                                   'quarvelingdrome.wasm.js'}
 if set(listed) != present:
     sys.exit(f'listed {sorted(listed)}, in the folder {sorted(present)}')
 for name, integrity in listed.items():
@@ -282,9 +283,17 @@ check "scripts/package made it" test -f "$web"
 entries=$(unzip -Z1 "$web" 2>/dev/null)
 check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
   test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
-check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
-  test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
+check "the folder holds the page's index.html, README.txt and LICENSE.txt" \
+  test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|README.txt|LICENSE.txt)" \
+    <<<"$entries")" = 3
 unzip -q "$web" -d "$out/web" 2>/dev/null
+# web_readme_says_it FILE: how to serve the folder (from within it) and how to open it from disk.
+web_readme_says_it() {
+  grep -qx "    cd quarvelingdrome-$version-web" "$1" && grep -q "python3 -m http.server" "$1" &&
+    grep -q "Open index.html" "$1" && grep -q "Arrow keys\|arrow keys" "$1"
+}
+check "its README.txt says how to serve the folder, open it from disk and play" \
+  web_readme_says_it "$out/web/quarvelingdrome-$version-web/README.txt"
 check "its LICENSE.txt is LICENSE" \
   cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
 check "its page names version $version in its metadata" \
