@@ -20,7 +20,8 @@ Each command, split at `&&`, is judged by what it is:
   cmake --preset P ...   P is a configure preset (cmake --build --preset P: a build preset).
   ./scripts/test STEP..  each STEP is one that `./scripts/test help` names; `help` itself is run.
   quarvelingdrome ARG..  with --help or --version: run (this build's program) and must exit 0.
-  a path in the tree     (./scripts/..., tests/..., bench/..., tools/...) exists and can be run.
+  a path in the tree     (./scripts/..., tests/..., bench/..., tools/...) exists and can be run;
+                         `node`, `python3` or `bash` with one: that script exists.
 Anything else is listed as not judged. Prints one line a command; exits 1 if any is wrong, or if
 none was judged at all.
 """
@@ -140,6 +141,10 @@ class Judge:
                 ran = self.run([self.game] + words[1:], timeout=60,
                                env=dict(os.environ, DISPLAY="", WAYLAND_DISPLAY=""))
                 verdict = (ran.returncode == 0, f"exits {ran.returncode}")
+            elif first in ("node", "python3", "bash") and len(words) > 1 and \
+                    words[1].startswith(TREE_PATHS):
+                there = os.path.isfile(os.path.join(self.source, words[1]))
+                verdict = (there, "its script is in the tree" if there else "no such script")
             elif first.startswith(TREE_PATHS):
                 path = os.path.join(self.source, first)
                 runs = os.path.isfile(path) and os.access(path, os.X_OK)
