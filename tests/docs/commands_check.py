@@ -94,14 +94,19 @@ class Judge:
         if "--preset" in words:
             preset = words[words.index("--preset") + 1]
             folder = os.path.join(self.source, "build", preset)
-            if os.path.abspath(folder) != self.build and not os.path.exists(
-                    os.path.join(folder, "CTestTestfile.cmake")):
-                return None, f"build/{preset} is not configured here"
+            # Another preset's line is judged once that preset is built: before, its test lists
+            # (which run its test programs) come out empty.
+            if os.path.abspath(folder) != self.build and not self.count(["ctest", "--preset",
+                                                                          preset]):
+                return None, f"build/{preset} is not built here"
+        count = self.count(words)
+        return count > 0, f"selects {count} test(s)"
+
+    def count(self, words):
+        """How many tests a ctest command line selects (0 when it fails)."""
         listed = self.run(words + ["-N"], timeout=300)
         total = re.search(r"^Total Tests: (\d+)$", listed.stdout, re.M)
-        count = int(total.group(1)) if total else 0
-        return count > 0, f"selects {count} test(s)" + (
-            "" if count else f": {(listed.stdout + listed.stderr).strip()[-200:]}")
+        return int(total.group(1)) if total and listed.returncode == 0 else 0
 
     def test_steps(self, words):
         if self.steps is None:
