@@ -13,7 +13,8 @@
 # comes; then Down and the space bar held against the boss (its hit and restore events) until it
 # has raged, calmed and wandered away from where it slid in. The bullets one at a time are the
 # long stretch, which a busy machine slows most: the burst leaves half as many of them as a burst
-# of ten did (at a load of 7 to 10 on two cores the run took 43 to 55 s, against 74 to 105 s).
+# of ten did (on two idle cores the run took 26 s against 41 s, at a load of 7 to 10 on them 43
+# to 55 s against 74 to 105 s).
 # Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
 # shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 # shellcheck disable=SC2154  # the game's constants come from shot_probe
