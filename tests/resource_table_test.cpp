@@ -84,7 +84,7 @@ Rgb PixelAt(const Picture& p, int x, int y) {
   return {p.bytes[at + 2], p.bytes[at + 1], p.bytes[at]};
 }
 
-TEST(GameResources, EveryPictureIsAnUncompressed24BitBitmapOfItsCatalogueSize) {
+TEST(ResourceTableTest, EveryPictureIsAnUncompressed24BitBitmapOfItsCatalogueSize) {
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(testing::Message() << "picture " << c.id);
     const Bytes bytes = LookUpResource(kGameResources, c.id, ResourceKind::Bitmap);
@@ -103,7 +103,7 @@ TEST(GameResources, EveryPictureIsAnUncompressed24BitBitmapOfItsCatalogueSize) {
   }
 }
 
-TEST(GameResources, SpritesStandOnPureRedWithoutReddishFringes) {
+TEST(ResourceTableTest, SpritesStandOnPureRedWithoutReddishFringes) {
   for (const PictureCase& c : kPictures) {
     if (!c.sprite) continue;
     SCOPED_TRACE(testing::Message() << "sprite " << c.id);
@@ -140,7 +140,7 @@ TEST(GameResources, SpritesStandOnPureRedWithoutReddishFringes) {
   }
 }
 
-TEST(GameResources, SkyTopRowsAreTheLabelColourApartFromStars) {
+TEST(ResourceTableTest, SkyTopRowsAreTheLabelColourApartFromStars) {
   const Picture sky = ReadPicture(LookUpResource(kGameResources, 104, ResourceKind::Bitmap));
   ASSERT_EQ(sky.width, 800);
   ASSERT_EQ(sky.height, 600);
@@ -164,7 +164,7 @@ TEST(GameResources, SkyTopRowsAreTheLabelColourApartFromStars) {
   }
 }
 
-TEST(GameResources, SkyIsMostlyItsTopColourHasNoPureRedAndLightensDownwards) {
+TEST(ResourceTableTest, SkyIsMostlyItsTopColourHasNoPureRedAndLightensDownwards) {
   const Picture sky = ReadPicture(LookUpResource(kGameResources, 104, ResourceKind::Bitmap));
   ASSERT_EQ(sky.height, 600);
   std::unordered_map<uint32_t, int> counts;
@@ -191,7 +191,7 @@ TEST(GameResources, SkyIsMostlyItsTopColourHasNoPureRedAndLightensDownwards) {
   }
 }
 
-TEST(GameResources, EverySoundIsStereo16BitPcmAt44100WithItsDataSizeAndHeadroom) {
+TEST(ResourceTableTest, EverySoundIsStereo16BitPcmAt44100WithItsDataSizeAndHeadroom) {
   for (const SoundCase& c : kSounds) {
     SCOPED_TRACE(testing::Message() << "sound " << c.id);
     const Bytes bytes = LookUpResource(kGameResources, c.id, ResourceKind::Wave);
@@ -224,7 +224,7 @@ TEST(GameResources, EverySoundIsStereo16BitPcmAt44100WithItsDataSizeAndHeadroom)
   }
 }
 
-TEST(GameResources, EachCatalogueNumberIsHeldOnceAndOthersFindNothing) {
+TEST(ResourceTableTest, EachCatalogueNumberIsHeldOnceAndOthersFindNothing) {
   EXPECT_EQ(kGameResources.size(), std::size(kPictures) + std::size(kSounds));
   for (const ResourceEntry& entry : kGameResources) {
     int same = 0;

@@ -202,7 +202,7 @@ TEST_F(SoftCanvasTest, PresentCopiesTheFrameToTheTargetOriginAndClips) {
 }
 
 // Anything but a well-formed 24-bit bottom-up bitmap is "cannot be found".
-TEST(BitmapReader, RejectsMalformedPicturesWithoutReadingPastTheBytes) {
+TEST(BitmapReaderTest, RejectsMalformedPicturesWithoutReadingPastTheBytes) {
   const std::vector<unsigned char> good = MakeFigure(5, 3, PixelRgb(1, 2, 3));  // stride 16
   auto patched = [&](size_t at, std::initializer_list<unsigned char> bytes) {
     std::vector<unsigned char> copy = good;
@@ -243,7 +243,7 @@ TEST(BitmapReader, RejectsMalformedPicturesWithoutReadingPastTheBytes) {
   }
 }
 
-TEST(BitmapReader, RowsAreStoredBottomUpAndSkipAColourTable) {
+TEST(BitmapReaderTest, RowsAreStoredBottomUpAndSkipAColourTable) {
   std::vector<unsigned char> bytes = MakeBitmapResource(2, 2, [](int32_t x, int32_t y) {
     return PixelRgb(10 * (y + 1), 0, static_cast<uint8_t>(x));
   });

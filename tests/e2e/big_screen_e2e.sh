@@ -45,22 +45,31 @@ code=$?
 check "--version prints \"quarvelingdrome $version\" and exits 0 (got $code)" \
   test "$code" -eq 0 -a "$(cat "$out/options.out")" = "quarvelingdrome $version"
 
-# Each wrong command line: exit 2, nothing on stdout, one line naming the fault, then the usage.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 2 "$kWaitSeconds" "$game" --help >/dev/full \
+  2>"$out/options.err"
+code=$?
+check "--help onto a full disk exits 1 with one line on stderr (got $code: $(cat "$out/options.err"))" \
+  test "$code" -eq 1 -a "$(wc -l <"$out/options.err")" -eq 1
+
+# Each wrong command line, wherever it stands: exit 2, nothing on stdout, one line naming the
+# fault, then the line pointing to --help, and nothing else.
 bad_options_refused() {
   local names=$1
   shift
   run_bare "$@"
-  [ $? -eq 2 ] && [ ! -s "$out/options.out" ] &&
-    [[ "$(head -n 1 "$out/options.err")" == "quarvelingdrome: "*"'$names'" ]] &&
-    [[ "$(sed -n 2p "$out/options.err")" == "Usage: quarvelingdrome "* ]]
+  [ $? -eq 2 ] && [ ! -s "$out/options.out" ] && [ "$(wc -l <"$out/options.err")" -eq 2 ] &&
+    [[ "$(head -n 1 "$out/options.err")" == "quarvelingdrome: "*"'$names'"* ]] &&
+    [ "$(sed -n 2p "$out/options.err")" = "Try 'quarvelingdrome --help' for more information." ]
 }
 while IFS='|' read -r args names; do
   read -r -a argv <<<"$args"
-  check "'$args' exits 2 with one line naming '$names', then the usage" \
+  check "'$args' exits 2 with one line naming '$names', then a pointer to --help" \
     bad_options_refused "$names" "${argv[@]}"
   head -n 1 "$out/options.err"
 done <<'EOF'
 --bogus|--bogus
+--help --bogus|--bogus
+--version extra|extra
 -f|-f
 --scale|--scale
 --scale 0|0

@@ -143,56 +143,49 @@ check "holding the space bar fires on every auto-repeat: $stream bullets in flig
 # stream has flown off, none of them brings a bullet back. The sky's scroll offset counts the
 # frames (one a 50 ms tick). A bullet the keys fired would fly for some 30 frames from the nose, so
 # shots no more than 25 frames apart, from the last before the keys to 35 frames after them, would
-# show it. The shots are taken back to back by a shooter of their own, the keys sent while it runs,
-# so nothing else stands between two shots however slow the machine (judging is the slow part, and
-# comes afterwards); a run of shots with a wider gap proves nothing, and the keys are tried again.
+# show it. Every shot is taken while the game is stopped, and the game runs on between two shots
+# for a moment only (run_for): however long a shot takes on a busy machine, the game makes no
+# frames meanwhile. The keys go in while it is stopped after the first shot, and it reads them as
+# it runs on. Should the machine still let it run too long between two shots (a gap over 25
+# frames), the span is judged again with moments half as long; a pass always judged a whole span.
 no_bullets() { [ -z "$(find_in "$1" "$IDB_BULLET")" ]; }
 sky_offset() { "$probe" background "$out/$1.xwd" 580 599 | awk '{print $1}'; }
 frames_since_before() { echo $(((before - $(sky_offset "$1") + 1600) % 800)); }
-last_quiet() {  # the number of the newest shot the shooter finished
-  find "$out" -name 'quiet*.done' | sed 's/.*quiet\([0-9]*\)\.done$/\1/' | sort -n | tail -n 1
-}
-keys_fire_nothing() {  # 0: no bullet came; 1: a bullet came; 2: the shots were too far apart
+keys_fire_nothing() {  # 0: no bullet came; 1: a bullet came; 2: two shots were too far apart
+  local moment=$1 i=0 frames prev=0 outcome=0
   shot_until clear no_bullets clear || return 2
-  rm -f "$out"/quiet*
-  (
-    i=0
-    until [ -e "$out/quiet.stop" ]; do
-      if shot "quiet$i"; then touch "$out/quiet$i.done"; fi
-      i=$((i + 1))
-      sleep 0.2  # some 4 frames: enough shots, and few to judge
-    done
-  ) &
-  local shooter=$! first last i frames prev=0 outcome=0
-  within eval '[ -n "$(last_quiet)" ]'
-  first=$(last_quiet)  # the last shot before the keys
+  pause
+  within shot quiet0
+  before=$(sky_offset quiet0)
   xdotool key alt+space a Return
-  before=$(sky_offset "quiet${first:-0}")
-  within eval '[ "$(frames_since_before "quiet$(last_quiet)")" -ge 35 ]'
-  touch "$out/quiet.stop"
-  wait "$shooter"
-  last=$(last_quiet)
-  for i in $(seq "${first:-0}" "${last:-0}"); do
-    [ -e "$out/quiet$i.done" ] || continue
+  while [ "$prev" -lt 35 ] && [ "$SECONDS" -lt "$deadline" ]; do
+    run_for "$moment"
+    i=$((i + 1))
+    within shot "quiet$i"
     if ! no_bullets "quiet$i"; then
       quiet_frames="the shots after the keys, but quiet$i shows one"
       outcome=1
       break
     fi
     frames=$(frames_since_before "quiet$i")
-    [ $((frames - prev)) -le 25 ] || outcome=2
+    if [ $((frames - prev)) -gt 25 ]; then
+      echo "    shots quiet$((i - 1)) and quiet$i are $((frames - prev)) frames apart: again"
+      outcome=2
+      break
+    fi
     prev=$frames
   done
-  rm -f "$out"/quiet*.done "$out/quiet.stop"
+  resume
   [ "$outcome" -eq 0 ] || return "$outcome"
-  quiet_frames="$prev frames (shots quiet$first to quiet$last)"
+  quiet_frames="$prev frames (shots quiet0 to quiet$i, the game run ${moment} s between two)"
   [ "$prev" -ge 35 ] || return 2
 }
 deadline=$((SECONDS + kWaitSeconds))
-quiet=2 quiet_frames="no span of"
+quiet=2 quiet_frames="no span of" moment=0.2
 while [ "$quiet" -eq 2 ] && [ "$SECONDS" -lt "$deadline" ]; do
-  keys_fire_nothing
+  keys_fire_nothing "$moment"
   quiet=$?
+  moment=$(awk -v m="$moment" 'BEGIN { print m / 2 }')
 done
 check "Alt+Space, other keys and the key-ups fire nothing: no bullet in $quiet_frames" \
   test "$quiet" -eq 0

@@ -7,11 +7,14 @@
 #
 # The path, each step waiting for what the game shows: the flyer nudged down from the top-left
 # corner to where its bullets fly along the row-20 enemy's row below the score label; a burst of
-# ten shots (about 100 points) for a quick start; then one bullet at a time, each fired only
+# twenty shots (about 200 points) for a quick start; then one bullet at a time, each fired only
 # when the last one has scored or flown away, on looks taken while the game is stopped (SIGSTOP),
 # so however slow the machine, the score stands at exactly 300 at the end of a frame and the boss
 # comes; then Down and the space bar held against the boss (its hit and restore events) until it
-# has raged, calmed and wandered away from where it slid in. About a minute on an idle machine.
+# has raged, calmed and wandered away from where it slid in. The bullets one at a time are the
+# long stretch, which a busy machine slows most: the burst leaves half as many of them as a burst
+# of ten did (on two idle cores the run took 26 s against 41 s, at a load of 7 to 10 on them 43
+# to 55 s against 74 to 105 s).
 # Any report, and the game's stderr, stay in ARTIFACT_DIR. Exits 77 (skipped) without Xvfb.
 # shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 # shellcheck disable=SC2154  # the game's constants come from shot_probe
@@ -63,13 +66,14 @@ row="$shooting_row_low to $shooting_row_high"
 check "the flyer is nudged onto the shooting row, y $row (y ${flyer_at_y:-unseen})" \
   test "$nudged" -eq 0
 
-# 2. A burst of ten shots, then Left held until the flyer moves: the keys arrive in order, so
+# 2. A burst of twenty shots, then Left held until the flyer moves: the keys arrive in order, so
 # by then every shot of the burst has been fired (and the flyer stops at x kFlyerLowLimit, its
 # bullets still on the row). Then wait until its bullets have scored or flown off. (A machine busy
 # enough to hold xdotool between a press and its release past the auto-repeat delay adds a shot or
-# two, so the burst is only required to stay well short of 300.)
+# two, so the burst is only required to stay well short of 300: twenty shots score 200 at most,
+# and some fly on while the enemy they hit comes back.)
 x0=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
-xdotool key --repeat 10 --delay 40 space keydown Left
+xdotool key --repeat 20 --delay 40 space keydown Left
 moved_left() {
   local x
   x=$(find_in step "$flyer" | awk 'NR == 1 {print $1}')
@@ -80,7 +84,7 @@ xdotool keyup Left
 no_bullet() { ! bullet_shows; }
 step "the burst's bullets are gone" no_bullet
 burst=$(score_in step)
-check "a burst of ten shots scores, short of $kBossTriggerScore (it reads ${burst:-nothing})" \
+check "a burst of twenty shots scores, short of $kBossTriggerScore (it reads ${burst:-nothing})" \
   test "${burst:-0}" -ge 10 -a "${burst:-0}" -lt "$kBossTriggerScore"
 
 # 3. One bullet at a time to exactly 300, on looks at the stopped game (tests/harness.sh): two hits

@@ -26,11 +26,12 @@ for tool in cmake dpkg-deb lintian desktop-file-validate appstreamcli unzip Xvfb
 done
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
-version=$(cached CMAKE_PROJECT_VERSION)
+version=$(cached QUARVELINGDROME_VERSION)         # 0.2.0, or 0.2.1-dev on the way to 0.2.1
+debian_version=$(cached QUARVELINGDROME_DEBIAN_VERSION)  # 0.2.0, or 0.2.1~dev
 app_id=$(cached QUARVELINGDROME_APP_ID)
 bindir=$(cached CMAKE_INSTALL_BINDIR)
 source_dir=$(cached CMAKE_HOME_DIRECTORY)
-echo "quarvelingdrome $version, id $app_id"
+echo "quarvelingdrome $version (Debian $debian_version), id $app_id"
 check "the id $app_id is reverse-DNS: three or more lower-case dotted parts" \
   grep -Eqx '[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*){2,}' <<<"$app_id"
 
@@ -122,20 +123,22 @@ check "the scalable icon is an SVG picture with a square view box" \
   "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 manual_page_says_it() {
   local page
-  page=$(zcat "$1") && grep -q '^\.TH QUARVELINGDROME 6 ' <<<"$page" &&
+  page=$(zcat "$1") &&
+    grep -qF ".TH QUARVELINGDROME 6 \"$2\" \"quarvelingdrome $version\"" <<<"$page" &&
     grep -q '^\.SH KEYS' <<<"$page" && grep -q '^\.SH OPTIONS' <<<"$page" &&
     grep -q '^\.SH FILES' <<<"$page" && grep -q '^\.SH EXIT STATUS' <<<"$page"
 }
-check "the manual page is section 6 with the keys, the options, the files and the exit status" \
-  manual_page_says_it "$root/usr/share/man/man6/quarvelingdrome.6.gz"
+newest_date=$(sed -n 's/.* date="\([0-9-]*\)".*/\1/p' "$metainfo" | head -n 1)
+check "the manual page is section 6 of $version and $newest_date, with the keys, the options, the files and the exit status" \
+  manual_page_says_it "$root/usr/share/man/man6/quarvelingdrome.6.gz" "$newest_date"
 
 # ---- The Debian package ------------------------------------------------------------------------
-deb=$dist/quarvelingdrome_${version}_amd64.deb
+deb=$dist/quarvelingdrome_${debian_version}_amd64.deb
 echo "# $deb"
 check "dist holds $(basename "$deb")" test -f "$deb"
 field() { dpkg-deb -f "$deb" "$1"; }
-check "its control file: section games, version $version, a maintainer, a description" \
-  test "$(field Section) $(field Version)" = "games $version" -a -n "$(field Maintainer)" \
+check "its control file: section games, version $debian_version, a maintainer, a description" \
+  test "$(field Section) $(field Version)" = "games $debian_version" -a -n "$(field Maintainer)" \
   -a -n "$(field Description)"
 # dpkg-shlibdeps writes each library's package with the lowest version the program needs.
 depends_from_program() {
@@ -192,7 +195,7 @@ kill -TERM "$game" 2>/dev/null
 wait_exit "$game"
 check "it ends with exit code 0 on SIGTERM" test $? -eq 0
 check "the package's metadata and changelog tell the releases of CHANGELOG.md, $version newest" \
-  "$source_dir/tests/package/release_notes_check.py" "$source_dir/CHANGELOG.md" \
+  "$source_dir/tools/release_notes.py" check "$source_dir/CHANGELOG.md" \
   "$unpacked/usr/share/metainfo/$app_id.metainfo.xml" \
   "$unpacked/usr/share/doc/quarvelingdrome/changelog.gz" "$version"
 
@@ -236,8 +239,8 @@ wait_exit "$game"
 check "it ends with exit code 0 on Alt+F4" test $? -eq 0
 
 # ---- The web bundle ----------------------------------------------------------------------------
-# worker_keeps_the_page DIR: the service worker lists every file in DIR but itself, the licence
-# and the WebAssembly as a script (for the page from disk, where no worker runs), and no other,
+# worker_keeps_the_page DIR: the service worker lists every file in DIR but itself, the README,
+# the licence and the WebAssembly as a script (for the page from disk, where no worker runs), and no other,
 # each with the sha256 of its bytes.
 worker_keeps_the_page() {
   python3 - "$1" <<'PY'
@@ -246,7 +249,8 @@ site = sys.argv[1]
 text = open(os.path.join(site, 'service-worker.js'), encoding='utf-8').read()
 build = json.loads(re.search(r'var build = (\{.*?\n\});', text, re.S).group(1))
 listed = {f['name']: f['integrity'] for f in build['files']}
-present = set(os.listdir(site)) - {'service-worker.js', 'LICENSE.txt', 'quarvelingdrome.wasm.js'}
+present = set(os.listdir(site)) - {'service-worker.js', 'README.txt', 'LICENSE.txt',
+                                   'quarvelingdrome.wasm.js'}
 if set(listed) != present:
     sys.exit(f'listed {sorted(listed)}, in the folder {sorted(present)}')
 for name, integrity in listed.items():
@@ -279,9 +283,17 @@ check "scripts/package made it" test -f "$web"
 entries=$(unzip -Z1 "$web" 2>/dev/null)
 check "it unpacks into one folder of its own, quarvelingdrome-$version-web/" \
   test -z "$(grep -v "^quarvelingdrome-$version-web/" <<<"$entries")"
-check "the folder holds the page's index.html and LICENSE.txt, as a static host serves them" \
-  test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|LICENSE.txt)" <<<"$entries")" = 2
+check "the folder holds the page's index.html, README.txt and LICENSE.txt" \
+  test "$(grep -xcE "quarvelingdrome-$version-web/(index.html|README.txt|LICENSE.txt)" \
+    <<<"$entries")" = 3
 unzip -q "$web" -d "$out/web" 2>/dev/null
+# web_readme_says_it FILE: how to serve the folder (from within it) and how to open it from disk.
+web_readme_says_it() {
+  grep -qx "    cd quarvelingdrome-$version-web" "$1" && grep -q "python3 -m http.server" "$1" &&
+    grep -q "Open index.html" "$1" && grep -q "Arrow keys\|arrow keys" "$1"
+}
+check "its README.txt says how to serve the folder, open it from disk and play" \
+  web_readme_says_it "$out/web/quarvelingdrome-$version-web/README.txt"
 check "its LICENSE.txt is LICENSE" \
   cmp -s "$source_dir/LICENSE" "$out/web/quarvelingdrome-$version-web/LICENSE.txt"
 check "its page names version $version in its metadata" \

@@ -110,7 +110,7 @@ TEST_F(GdiCanvasTest, PicturesOffTheCanvasDrawNothingAndReportTheirSize) {
   EXPECT_TRUE(Shown() == sky);
 }
 
-TEST(GdiPresent, CopiesTheSceneToTheOriginAndLeavesALargerAreaAlone) {
+TEST(GdiPresentTest, CopiesTheSceneToTheOriginAndLeavesALargerAreaAlone) {
   appInstance = GetModuleHandleA(nullptr);
   StandInWindow window(900, 700);
   FrameCanvas canvas;
@@ -126,7 +126,7 @@ TEST(GdiPresent, CopiesTheSceneToTheOriginAndLeavesALargerAreaAlone) {
 }
 
 // Each sound is a whole RIFF WAVE image found by its number; other numbers find nothing.
-TEST(SoundCues, AreFoundByNumberAsWholeWaveImages) {
+TEST(SoundCuesTest, AreFoundByNumberAsWholeWaveImages) {
   appInstance = GetModuleHandleA(nullptr);
   struct Case {
     uint16_t cue;
@@ -159,7 +159,7 @@ TEST(SoundCues, AreFoundByNumberAsWholeWaveImages) {
 }
 
 // A timed event runs its routine with the world and the argument on a thread of its own.
-TEST(TimedEventThreads, RunTheRoutineWithItsArgumentOnAnotherThread) {
+TEST(TimedEventThreadsTest, RunTheRoutineWithItsArgumentOnAnotherThread) {
   static std::atomic<DWORD> eventThread{0};
   auto world = std::make_unique<GameWorld>();
   SysStartThread(

@@ -5,7 +5,7 @@
 // the window, or SIGINT / SIGTERM (which SDL turns into a
 // quit event), ends the process with code 0 at once; the timed-event threads are not waited for.
 // Without a display the program says so in one line and exits with code 1; a wrong option gives
-// one line and the usage, and exit code 2.
+// one line and a pointer to --help, and exit code 2.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -82,14 +82,8 @@ bool IsInvisibleDriver(const char* driver) {
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
   GameOptions options;
-  switch (ReadOptions(argc, argv, options)) {
-    case OptionsOutcome::Play:
-      break;
-    case OptionsOutcome::Printed:
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    case OptionsOutcome::BadOption:
-      return kBadOptionExitCode;
-  }
+  const OptionsOutcome outcome = ReadOptions(argc, argv, options);
+  if (outcome != OptionsOutcome::Play) return OptionsExitCode(outcome);
   // The settings as the player left them; the command line wins for this run.
   PlayerSettings remembered;
   const std::string settingsPath = SettingsFilePath();
