@@ -3,7 +3,7 @@
 # machine: the busy frame natively and compiled to WebAssembly (run under Node) with their ratio;
 # what many timed events alive at once cost as fibers; with --tab-cpu, the CPU of a headless
 # Chromium tab playing the game beside a peer page that only copies an 800 x 600 picture to a
-# canvas at the same rate, both in 800 x 600 windows (tests/web/tab_cpu.mjs); with --page, how fast
+# canvas at the same rate, both showing it at 1:1 (tests/web/tab_cpu.mjs); with --page, how fast
 # the page opens and takes its first input (tests/web/page_speed.mjs). With --earlier DIR (the
 # build/web folder of an earlier checkout, built with `cmake --preset web && cmake --build --preset
 # web`), the page measurements run that page beside this one and print the ratios. With --fit

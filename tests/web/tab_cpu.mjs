@@ -11,11 +11,12 @@
 // paints at the rate the game itself painted in the same kind of play: the warm-up ends with both
 // kinds, measuring the game's rate in each, and each run's rate of a kind is the peer's in the
 // next run of that kind. The ratios are printed for each run and as a median with their range.
-// Every window is 800 x 600, the scene's own size, where the game's page shows the scene at 1:1 as
-// the peer shows its picture: like for like.
+// The peer's window is 800 x 600, its picture's own size; each game page's window is the narrowest
+// of that height in which it shows its scene at 1:1 too (its title and help beside it): like for
+// like.
 //
 // With QUARVELINGDROME_FIT=WIDTHxHEIGHT (e.g. 1920x1080) it measures what scaling the scene to a
-// big window costs instead: the game and the peer each at 1:1 (a window of 800 x 600) and fitted
+// big window costs instead: the game and the peer each at 1:1 (as above) and fitted
 // to a window of that size (the peer's canvas scaled as the game's page scales its scene), beside
 // the idle page, all side by side.
 //
@@ -98,6 +99,35 @@ async function open({url, silent = false, viewport = oneToOne}) {
   return {browser, page, pid: browser.process().pid};
 }
 
+// Makes the game's window the narrowest 600 pixels high in which its page shows the scene at
+// exactly 800 x 600 CSS pixels, 1:1 as the peer shows its picture: the page lays out its title,
+// buttons and help beside the scene, so its window is wider than the peer's. (A page whose scene
+// fills an 800 x 600 window keeps that window.) Returns the window's size.
+async function showAtOneToOne(page) {
+  const exact = async (width) => {
+    await page.setViewport({width, height: oneToOne.height});
+    return page.evaluate((w, h) => {
+      const box = document.getElementById('scene').getBoundingClientRect();
+      return box.width === w && box.height === h;
+    }, oneToOne.width, oneToOne.height);
+  };
+  let low = oneToOne.width;
+  let high = 2 * oneToOne.width;
+  if (!await exact(low)) {
+    if (!await exact(high)) throw new Error('the game\'s page never shows its scene at 1:1');
+    while (high - low > 1) {
+      const middle = Math.floor((low + high) / 2);
+      if (await exact(middle)) {
+        high = middle;
+      } else {
+        low = middle;
+      }
+    }
+    await exact(high);
+  }
+  return page.evaluate(() => `${innerWidth} x ${innerHeight}`);
+}
+
 // A player, the same keys to every page at once: the arrows in turn, half a second each, and a
 // shot every quarter second (the shots hit now and then, and the hits sound); or, `quiet`, the
 // arrows alone.
@@ -152,6 +182,8 @@ try {
   const pages = tabs.map((tab) => tab.page);
   for (const tab of tabs.filter((t) => t.game)) {
     await tab.page.waitForFunction(() => window.__paints > 0, {timeout: 120000});
+    if (tab.viewport) continue;  // fitted to a big window
+    console.log(`${tab.name}: the scene at 1:1 in a window of ${await showAtOneToOne(tab.page)}`);
   }
   // The warm-up: played first unmeasured (the first key makes the sound and decodes it, and the
   // game paints less meanwhile), then with shots and quietly, the game's paint rate in each kind
