@@ -16,6 +16,7 @@
 #include "shell/sdl/options.h"
 #include "shell/sdl/pad_input.h"
 #include "shell/sdl/sdl_shell.h"
+#include "shell/sdl/stderr_mute.h"
 
 namespace {
 
@@ -44,27 +45,6 @@ void OpenClosedStandardStreams() {
       close(null);
     }
   }
-}
-
-// The system libraries behind SDL report on stderr what they could not find while SDL probes
-// them: "ALSA lib ... cannot find card '0'" on a machine without sound, "XDG_RUNTIME_DIR is
-// invalid" from Wayland's library without a session. None of it is the player's concern (the game
-// then plays in silence, or says itself that it has no display), so stderr goes to /dev/null
-// while SDL probes. Returns what RestoreStderr needs; only the main thread runs at that time.
-int MuteStderr() {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  if (null >= 0) close(null);
-  return saved;
-}
-
-void RestoreStderr(int saved) {
-  if (saved < 0) return;
-  std::fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
 }
 
 // SDL falls back to a driver that shows nothing when it finds no display; unless the user chose
@@ -105,8 +85,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  muted = MuteStderr();
   OpenSoundCues();
+  muted = MuteStderr();
   OpenPadInput();
   RestoreStderr(muted);
   const Uint32 flags = SDL_WINDOW_RESIZABLE |

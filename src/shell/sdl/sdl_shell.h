@@ -8,12 +8,18 @@
 // Milliseconds of the monotonic clock: the pump's time, and the tick count's source.
 uint64_t MonotonicMs();
 
-// Opens the one audio device for the cues (44100 Hz, stereo, 16-bit). Without a device the cues
-// are silent and the game goes on; nothing is reported. Called once, before the game window.
+// Readies the sound cues; the one audio device for them (44100 Hz, stereo, 16-bit) is opened at
+// the first cue, by ServeSoundCues. Called once, on the user-interface thread, after SDL_Init and
+// before the game window.
 void OpenSoundCues();
 
-// Stops the cues and closes the device; a cue started afterwards, from any thread, is silent.
-// Called once, when the game ends.
+// The sound device's part of the loop, on the user-interface thread at `now` (MonotonicMs): opens
+// the device for a cue that waits for one, and closes it once it has been silent for 3 s. Without
+// a device the cues are silent and the game goes on; nothing is reported. Returns when it needs
+// the loop again (UINT64_MAX: not before the next cue, whose start wakes the loop).
+uint64_t ServeSoundCues(uint64_t now);
+
+// Stops the cues and closes the device. Called once, when the game ends.
 void CloseSoundCues();
 
 // The window class the desktop entry names (its StartupWMClass): set before SDL starts its video.

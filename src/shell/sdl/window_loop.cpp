@@ -1,5 +1,6 @@
 // The Linux program's loop: the waiting input, then the game window's next step, else a sleep
-// until the next step is due or an event comes (see game_session.h).
+// until the next step is due or an event comes (see game_session.h). Between steps the sound
+// device is opened for a cue and closed after silence (ServeSoundCues), on this same thread.
 #include <climits>
 
 #include "shell/sdl/game_session.h"
@@ -25,8 +26,9 @@ void RunGameWindow(SDL_Window* window, int scale) {
     }
     const uint64_t now = MonotonicMs();
     const uint64_t due = StepGameSession(session, now);
+    const uint64_t soundDue = ServeSoundCues(now);  // later than now
     if (due == 0) continue;
-    const uint64_t wait = due - now;  // at least 1: a step waits only for later
+    const uint64_t wait = SDL_min(due, soundDue) - now;  // at least 1: a step waits only for later
     const int timeout = wait > INT_MAX ? INT_MAX : static_cast<int>(wait);
     if (SDL_WaitEventTimeout(&event, timeout) && !HandleGameEvent(session, event, MonotonicMs()))
       return;
