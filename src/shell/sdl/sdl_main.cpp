@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   OpenSoundCues();
+  // Once a pad is plugged in, SDL's wait for events would wake every millisecond to look at it;
+  // the loop updates the pads itself, once a pass (RunGameWindow), and the wait sleeps.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   muted = MuteStderr();
   OpenPadInput();
   RestoreStderr(muted);

@@ -1,6 +1,10 @@
 // The Linux program's loop: the waiting input, then the game window's next step, else a sleep
 // until the next step is due or an event comes (see game_session.h). Between steps the sound
 // device is opened for a cue and closed after silence (ServeSoundCues), on this same thread.
+//
+// The pads are looked at once a pass, before the input is taken: SDL does not do it while it
+// waits (SDL_HINT_AUTO_UPDATE_JOYSTICKS is off), since it would then wake every millisecond while
+// a pad is plugged in. A pass comes at least once a controls tick, so a press is taken within one.
 #include <climits>
 
 #include "shell/sdl/game_session.h"
@@ -20,6 +24,7 @@ void RunGameWindow(SDL_Window* window, int scale) {
   GameSession session;
   OpenGameSession(session, window, gameWorld, backBuffer, scale, MonotonicMs());
   for (;;) {
+    SDL_JoystickUpdate();  // the pads' presses and moves, as events
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (!HandleGameEvent(session, event, MonotonicMs())) return;
