@@ -2,12 +2,16 @@
 // cannot make for the kernel: as soon as the program has started SDL's game controllers, a virtual
 // controller is plugged in inside it, and the program finds it as it finds a real pad.
 //
-//   LD_PRELOAD=libvirtual_pad.so [VIRTUAL_PAD_COMMANDS=FIFO] quarvelingdrome ...
+//   LD_PRELOAD=libvirtual_pad.so [VIRTUAL_PAD_COMMANDS=FIFO] [VIRTUAL_PAD_GUID=FILE]
+//                                [VIRTUAL_PAD_KIND=joystick] GAME ...
 //
 // Each line written to FIFO sets one control of the pad: "BUTTON 1" presses a button and
 // "BUTTON 0" lets it go, "AXIS VALUE" moves an axis (-32768 to 32767), both by SDL's names for a
-// game controller's controls (a, dpdown, start, leftx, ...). A thread of the library's own reads
-// them, so the program never waits for the FIFO.
+// game controller's controls (a, dpdown, start, leftx, ...; a button's or an axis's number is its
+// place in SDL's list of them). A thread of the library's own reads them, so the program never
+// waits for the FIFO. FILE, if named, gets the GUID that a mappings line names the pad by. With
+// VIRTUAL_PAD_KIND=joystick the pad is a plain joystick, for which SDL knows no mapping: the
+// program takes it for a pad only if a mappings line names it.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -67,7 +71,9 @@ void PlugIn() {
   if (pad != nullptr) return;
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  const char* kind = std::getenv("VIRTUAL_PAD_KIND");
+  const bool plain = kind != nullptr && std::strcmp(kind, "joystick") == 0;
+  desc.type = plain ? SDL_JOYSTICK_TYPE_UNKNOWN : SDL_JOYSTICK_TYPE_GAMECONTROLLER;
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   desc.name = "virtual pad";
@@ -75,6 +81,16 @@ void PlugIn() {
   if (index < 0) return;
   pad = SDL_JoystickOpen(index);
   if (pad == nullptr) return;
+  if (const char* path = std::getenv("VIRTUAL_PAD_GUID"); path != nullptr && path[0] != '\0') {
+    SDL_JoystickGUID id = SDL_JoystickGetGUID(pad);
+    id.data[2] = id.data[3] = 0;  // the checksum of its name, which a mappings line leaves out
+    char guid[33];
+    SDL_JoystickGetGUIDString(id, guid, sizeof guid);
+    if (FILE* file = std::fopen(path, "w")) {
+      std::fprintf(file, "%s\n", guid);
+      std::fclose(file);
+    }
+  }
   if (const char* path = std::getenv("VIRTUAL_PAD_COMMANDS"); path != nullptr && path[0] != '\0')
     std::thread(ReadCommands, path).detach();
 }

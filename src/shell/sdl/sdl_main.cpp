@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
   const bool userChoseDriver = chosenDriver != nullptr && chosenDriver[0] != '\0';
   NameWindowClass();
-  int muted = MuteStderr();
+  const int muted = MuteStderr();
   const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
   RestoreStderr(muted);
   if (!videoUp) CannotOpenWindow(SDL_GetError());
@@ -89,9 +89,7 @@ int main(int argc, char** argv) {
   // Once a pad is plugged in, SDL's wait for events would wake every millisecond to look at it;
   // the loop updates the pads itself, once a pass (RunGameWindow), and the wait sleeps.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-  muted = MuteStderr();
   OpenPadInput();
-  RestoreStderr(muted);
   const Uint32 flags = SDL_WINDOW_RESIZABLE |
                        (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
   SDL_Window* window =

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Linux program against what it may meet as it starts, end to end on Xvfb: a
+# gamecontrollerdb.txt beside it that is no mappings file, and a good one.
+#
+#   bad_start_e2e.sh GAME SHOT_PROBE X11_CLOSE VIRTUAL_PAD_LIB ARTIFACT_DIR
+#
+# Each case runs a copy of the program in a folder of its own, with what the case puts beside it,
+# and a plain joystick plugged in inside it (VIRTUAL_PAD_LIB, preloaded), which only a mappings
+# line makes a pad. The program must start and show its scene, say on stderr exactly what the case
+# expects (one line, or nothing), and close with exit code 0. Exits 77 (skipped) when Xvfb is not
+# installed.
+# shellcheck disable=SC2154  # the game's constants come from shot_probe
+set -uo pipefail
+
+game=$1 probe=$2 closer=$3 pad_lib=$4 out=$5
+rm -rf "$out" && mkdir -p "$out"
+
+# shellcheck source=../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+need_tools xdotool xwd convert
+eval "$("$probe" constants)"
+# An AddressSanitizer build wants its runtime first among the libraries; the pad, built without
+# it, is preloaded before it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+mkfifo "$out/pad"
+exec 7<>"$out/pad"  # open both ways, so that writing never waits for the pad's reader
+pad() { echo "$1 $2" >&7; }
+
+# start_case NAME [OPTION...]: the copy of the game in $out/NAME, on the display, its window found;
+# the plain joystick's GUID in $out/guid. Sets game_pid and case_dir.
+start_case() {
+  local name=$1
+  shift
+  case_dir=$out/$name
+  start_program "$name.log" SDL_AUDIODRIVER=dummy LD_PRELOAD="$pad_lib" VIRTUAL_PAD_KIND=joystick \
+    VIRTUAL_PAD_GUID="$out/guid" VIRTUAL_PAD_COMMANDS="$out/pad" "$case_dir/quarvelingdrome" "$@"
+  game_pid=$program_pid
+  find_window
+}
+# says NAME TEXT: the case's output is TEXT, all of it (nothing when TEXT is empty).
+says() { [ "$(cat "$out/$1.log")" = "$2" ]; }
+close_case() {
+  "$closer" "$window"
+  wait_exit "$game_pid"
+  check "$1: closing the window ends the game with exit code 0 (got $?)" test $? -eq 0
+}
+
+# ---- A gamecontrollerdb.txt beside the program --------------------------------------------------
+# It is read only if it is a plain file of at most 4 MiB and 10000 lines: a FIFO would hold the
+# start up for ever, a folder read as a file asks for 2^63 bytes, and SDL takes seconds over tens
+# of thousands of mappings. Whatever else is skipped with one line, and the game starts.
+
+# beside NAME KIND: puts a gamecontrollerdb.txt of KIND beside the copy of the game in $out/NAME.
+beside() {
+  local file=$out/$1/gamecontrollerdb.txt
+  case $2 in
+    fifo) mkfifo "$file" ;;
+    folder) mkdir "$file" ;;
+    large) yes '# a comment line, as a mappings file has' | head -c $((4 * 1024 * 1024 + 1)) >"$file" ;;
+    long) yes '#' | head -n 10001 >"$file" ;;
+    good) printf '# a mapping for the plain joystick\n%s,mapped joystick,a:b0,dpdown:b12,platform:Linux,\n' \
+      "$(cat "$out/guid")" >"$file" ;;
+  esac
+}
+
+flyer_down() {
+  local y
+  y=$(flyer_y "$1") && [ -n "$y" ] && [ "$y" -gt "$kFlyerStartY" ]
+}
+bullet_flies() { [ -n "$(find_in "$1" "$IDB_BULLET")" ]; }
+
+start_display 24
+while IFS='|' read -r name kind said; do
+  mkdir -p "$out/$name"
+  cp "$game" "$out/$name/quarvelingdrome"
+  beside "$name" "$kind"
+  start_case "$name"
+  said=${said//DIR/$out/$name}
+  shot_until "$name" shows_first_frame "$name"
+  check "$name: the game starts and shows its first frame" shows_first_frame "$name"
+  check "$name: its stderr says ${said:-nothing}" says "$name" "$said"
+  if [ "$kind" = good ]; then
+    # The file's line makes the joystick a pad: its button 12 steers down, its button 0 fires.
+    pad dpdown 1
+    shot_until good-down flyer_down good-down
+    pad dpdown 0
+    pad a 1
+    shot_until good-fired bullet_flies good-fired
+    pad a 0
+    check "$name: the joystick its line names is a pad: it steers down and fires" \
+      eval 'flyer_down good-down && bullet_flies good-fired'
+  fi
+  close_case "$name"
+done <<'EOF'
+fifo|fifo|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: not a regular file
+folder|folder|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: not a regular file
+large|large|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: larger than 4 MiB
+long|long|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: more than 10000 lines
+good|good|
+EOF
+
+finish
