@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Linux program against what it may meet as it starts, end to end on Xvfb: a
-# gamecontrollerdb.txt beside it that is no mappings file, and a good one.
+# gamecontrollerdb.txt beside it that is no mappings file, and a good one; a --scale that the
+# screen cannot hold; --fullscreen where no window manager carries it out.
 #
 #   bad_start_e2e.sh GAME SHOT_PROBE X11_CLOSE VIRTUAL_PAD_LIB ARTIFACT_DIR
 #
@@ -98,6 +99,60 @@ folder|folder|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: not a regular f
 large|large|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: larger than 4 MiB
 long|long|quarvelingdrome: DIR/gamecontrollerdb.txt skipped: more than 10000 lines
 good|good|
+EOF
+end_session
+
+# ---- The screen ---------------------------------------------------------------------------------
+# A --scale whose window the screen cannot hold comes down to the largest that fits, said in one
+# line. --fullscreen where no window manager runs (nobody carries out the request) still covers
+# the screen, the scene fitted into it, 4:3 kept.
+
+# geometry: the game window's place on the screen and its client size, as "X Y W H".
+geometry() {
+  xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+# shows_scene NAME LEFT TOP WIDTH HEIGHT: shot NAME shows the game's first frame scaled into that
+# box, every scene pixel a crisp block (the scene, back at 1:1, is shot NAME-scene).
+shows_scene() {
+  local result
+  result=$("$probe" unscale "$out/$1.xwd" "$2" "$3" "$4" "$5" "$out/$1-scene.xwd") &&
+    [ "${result%% *}" = 0 ] && shows_first_frame "$1-scene"
+}
+
+while IFS='|' read -r name screen options shown said; do
+  mkdir -p "$out/$name"
+  cp "$game" "$out/$name/quarvelingdrome"
+  start_display 24 "$screen"
+  read -r -a argv <<<"$options"
+  start_case "$name" "${argv[@]}"
+  read -r screen_width screen_height <<<"${screen/x/ }"
+  if [ "$shown" = fit ]; then  # the whole screen, the largest 4:3 box in its middle
+    box_width=$((screen_height * kSceneWidth / kSceneHeight)) box_height=$screen_height
+    if [ "$box_width" -gt "$screen_width" ]; then
+      box_width=$screen_width box_height=$((screen_width * kSceneHeight / kSceneWidth))
+    fi
+    box_left=$(((screen_width - box_width) / 2)) box_top=$(((screen_height - box_height) / 2))
+    want="0 0 $screen_width $screen_height"
+  else  # a window of the scale shown, its scene at the client origin
+    xdotool windowmove "$window" 0 0  # all of it on the screen, to be shot
+    box_left=0 box_top=0 box_width=$((shown * kSceneWidth)) box_height=$((shown * kSceneHeight))
+    want="0 0 $box_width $box_height"
+  fi
+  shot_until "$name" shows_scene "$name" "$box_left" "$box_top" "$box_width" "$box_height"
+  check "$name: the window, at (x y w h) $(geometry), is $want" test "$(geometry)" = "$want"
+  check "$name: the scene shows at $box_width x $box_height in it, every pixel a crisp block" \
+    shows_scene "$name" "$box_left" "$box_top" "$box_width" "$box_height"
+  check "$name: its stderr says ${said:-nothing}" says "$name" "$said"
+  close_case "$name"
+  end_session
+done <<'EOF'
+scale 8, 1024 x 768|1024x768|--scale 8|1|quarvelingdrome: --scale 8 does not fit the screen (1024 x 768): --scale 1
+scale 3, 1920 x 1200|1920x1200|--scale 3|2|quarvelingdrome: --scale 3 does not fit the screen (1920 x 1200): --scale 2
+scale 2, 1920 x 1200|1920x1200|--scale 2|2|
+fullscreen, no window manager|1024x768|--fullscreen|fit|
+fullscreen scale 2, no window manager|1920x1080|--fullscreen --scale 2|fit|quarvelingdrome: --scale 2 does not fit the screen (1920 x 1080): --scale 1
 EOF
 
 finish

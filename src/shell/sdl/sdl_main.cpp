@@ -54,6 +54,22 @@ bool IsInvisibleDriver(const char* driver) {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The largest scale, up to the one asked for, whose window fits the usable part of the screen
+// (at least 1); a smaller one than asked for is said in one line.
+int FittingScale(int asked) {
+  SDL_Rect usable;
+  if (asked <= 1 || SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+  int scale = asked;
+  while (scale > 1 && (kClientWidth * scale > usable.w || kClientHeight * scale > usable.h))
+    --scale;
+  if (scale != asked) {
+    std::fprintf(stderr,
+                 "quarvelingdrome: --scale %d does not fit the screen (%d x %d): --scale %d\n",
+                 asked, usable.w, usable.h, scale);
+  }
+  return scale;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,12 +106,14 @@ int main(int argc, char** argv) {
   // the loop updates the pads itself, once a pass (RunGameWindow), and the wait sleeps.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   OpenPadInput();
+  options.scale = FittingScale(options.scale);
   const Uint32 flags = SDL_WINDOW_RESIZABLE |
                        (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
   SDL_Window* window =
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        kClientWidth * options.scale, kClientHeight * options.scale, flags);
   if (window == nullptr) CannotOpenWindow(SDL_GetError());
+  CoverScreenWithoutWindowManager(window);
   SetWindowIcon(window);
   // Setting up the window's pixel buffer can take a good part of a second on a busy X server; do
   // it before the game's clock starts, so the first frame comes right after the creation steps.

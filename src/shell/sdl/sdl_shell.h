@@ -28,6 +28,10 @@ void NameWindowClass();
 // Puts the flyer icon, embedded in the program, on the window.
 void SetWindowIcon(SDL_Window* window);
 
+// A fullscreen window on an X display that no window manager runs: made to cover its display, as a
+// window manager would. Called once, right after the window is made.
+void CoverScreenWithoutWindowManager(SDL_Window* window);
+
 // Runs the game in `window`, its scene shown `scale` times the size, until it is closed (or the
 // process is asked to stop): the creation steps, then the message pump. Returns when the game is
 // over.
