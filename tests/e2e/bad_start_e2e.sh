@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The Linux program against what it may meet as it starts, end to end on Xvfb: a
 # gamecontrollerdb.txt beside it that is no mappings file, and a good one; a --scale that the
-# screen cannot hold; --fullscreen where no window manager carries it out.
+# screen cannot hold; --fullscreen where no window manager carries it out; SIGTERM and SIGINT before
+# the first frame, while the window waits to be shown (X11_HOLD_MAPS, a window manager that never
+# shows one) or as the program connects to the X server.
 #
-#   bad_start_e2e.sh GAME SHOT_PROBE X11_CLOSE VIRTUAL_PAD_LIB ARTIFACT_DIR
+#   bad_start_e2e.sh GAME SHOT_PROBE X11_CLOSE X11_HOLD_MAPS VIRTUAL_PAD_LIB ARTIFACT_DIR
 #
 # Each case runs a copy of the program in a folder of its own, with what the case puts beside it,
 # and a plain joystick plugged in inside it (VIRTUAL_PAD_LIB, preloaded), which only a mappings
 # line makes a pad. The program must start and show its scene, say on stderr exactly what the case
 # expects (one line, or nothing), and close with exit code 0. Exits 77 (skipped) when Xvfb is not
 # installed.
+# shellcheck disable=SC2016  # conditions go to eval in single quotes, to expand when they run
 # shellcheck disable=SC2154  # the game's constants come from shot_probe
 set -uo pipefail
 
-game=$1 probe=$2 closer=$3 pad_lib=$4 out=$5
+game=$1 probe=$2 closer=$3 holder=$4 pad_lib=$5 out=$6
 rm -rf "$out" && mkdir -p "$out"
 
 # shellcheck source=../harness.sh
@@ -154,5 +157,42 @@ scale 2, 1920 x 1200|1920x1200|--scale 2|2|
 fullscreen, no window manager|1024x768|--fullscreen|fit|
 fullscreen scale 2, no window manager|1920x1080|--fullscreen --scale 2|fit|quarvelingdrome: --scale 2 does not fit the screen (1920 x 1080): --scale 1
 EOF
+
+# ---- A signal before the first frame ------------------------------------------------------------
+# SIGTERM and SIGINT end the program at any moment with exit code 0: also while its window waits
+# to be shown by a window manager that never shows it (SDL waits for that inside window creation,
+# where nothing would read a quit event), and as it connects to the X server.
+start_display 24
+start_program holder.log "$holder"
+holder_pid=$program_pid
+within grep -q '^holding$' "$out/holder.log" || give_up "x11_hold_maps holds the display's maps"
+requests=0
+for signal in TERM INT; do
+  start_program "held-$signal.log" SDL_AUDIODRIVER=dummy "$game"
+  requests=$((requests + 1))
+  within eval '[ "$(grep -c "^map requested" "$out/holder.log")" -ge $requests ]'
+  kill "-$signal" "$program_pid"
+  wait_exit "$program_pid"
+  code=$?
+  check "SIG$signal while the window waits to be shown ends the game with exit code 0 (got $code)" \
+    test "$code" -eq 0
+done
+kill -TERM "$holder_pid"
+wait "$holder_pid"
+
+# The program's first socket is its connection to the X server, opened as SDL starts its video.
+connecting() { find "/proc/$1/fd" -lname 'socket:*' 2>/dev/null | grep -q .; }
+codes="" strays=0
+for start in 1 2 3 4 5; do
+  start_program "connecting-$start.log" SDL_AUDIODRIVER=dummy "$game"
+  within connecting "$program_pid"
+  kill -TERM "$program_pid"
+  wait_exit "$program_pid"
+  code=$?
+  codes+=" $code"
+  [ "$code" -eq 0 ] || strays=$((strays + 1))
+done
+check "SIGTERM as the program connects to the X server, 5 times, ends it with exit code 0 (got$codes)" \
+  test "$strays" -eq 0
 
 finish

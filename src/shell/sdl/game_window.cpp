@@ -73,7 +73,7 @@ void OpenGameSession(GameSession& session, SDL_Window* window, GameWorld& world,
 bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now) {
   GameLoop& loop = session.loop;
   switch (event.type) {
-    case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM
+    case SDL_QUIT:  // the window closed
       return false;
     case SDL_KEYDOWN:
       if (IsFullscreenKey(event.key.keysym)) {

@@ -1,8 +1,8 @@
 // The Linux program's entry point: SDL, the sound device, the game window, and the exit.
 //
 // Without options the program opens its 800 x 600 window (see options.h for the others). Closing
-// the window, or SIGINT / SIGTERM (which SDL turns into a
-// quit event), ends the process with code 0 at once; the timed-event threads are not waited for.
+// the window, or SIGINT / SIGTERM at any moment, ends the process with code 0 at once; the
+// timed-event threads are not waited for.
 // Without a display the program says so in one line and exits with code 1; a wrong option gives
 // one line and the usage, and exit code 2.
 #include <fcntl.h>
@@ -73,6 +73,8 @@ int FittingScale(int asked) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchStopSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own, above
   OpenClosedStandardStreams();
   GameOptions options;
   switch (ReadOptions(argc, argv, options)) {

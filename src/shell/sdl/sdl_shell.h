@@ -32,7 +32,13 @@ void SetWindowIcon(SDL_Window* window);
 // window manager would. Called once, right after the window is made.
 void CoverScreenWithoutWindowManager(SDL_Window* window);
 
-// Runs the game in `window`, its scene shown `scale` times the size, until it is closed (or the
-// process is asked to stop): the creation steps, then the message pump. Returns when the game is
-// over.
+// SIGINT and SIGTERM (unless the process was started ignoring one): until RunGameWindow's loop
+// runs they end the process at once with exit code 0, since nothing reads SDL's quit event before
+// then (SDL 2.26 can wait for ever inside window creation for a window manager that never shows the
+// window); from then on they end the loop. Called first thing, before SDL starts.
+void CatchStopSignals();
+
+// Runs the game in `window`, its scene shown `scale` times the size, until it is closed or the
+// process gets SIGINT or SIGTERM: the creation steps, then the message pump. Returns when the game
+// is over.
 void RunGameWindow(SDL_Window* window, int scale);
