@@ -61,6 +61,11 @@ check "the row-20 enemy moves left (x ${enemy_x:-none} -> ${later_x:-none})" \
   test -n "$enemy_x" -a -n "$later_x" -a "${later_x:-0}" -lt "${enemy_x:-0}"
 check "nothing exploded yet: no explosion in the audio output" \
   test "$("$probe" hears "$audio" "$IDR_WAVE_EXPLOSION")" = "0"
+# The sound device opens at the first cue: SDL's disk driver makes its file when the device opens,
+# and SDL's audio thread (SDLAudioP<n>) runs while it is open.
+audio_thread() { grep -qs '^SDLAudioP' /proc/"$game_pid"/task/*/comm; }
+check "before the first cue no sound device is open: no audio thread, no audio output file" \
+  eval '! audio_thread && [ ! -e "$audio" ]'
 
 # From (0, 0) the bullets fly along row 20: their tips (y 25) meet the enemy there, unless it has
 # just passed the flyer; tapping on until the score moves catches it on its way back.
@@ -75,6 +80,13 @@ check "the bullets shot the row-20 enemy down: the score reads ${score:-nothing}
   test "${score:-0}" -ge 10
 check "the explosion cue is in the audio output" \
   within "$probe" hears "$audio" "$IDR_WAVE_EXPLOSION"
+# Silent for some seconds after the cue (no more space pressed), the device closes; the next cue
+# opens it again, and the disk driver's file, made anew, holds that cue.
+check "after the cue, in silence, the sound device closes: its audio thread ends" \
+  within eval '! audio_thread'
+within fire_until_score hit-again $((score + 10))
+check "the next hit opens the device again" within audio_thread
+check "and its explosion cue is heard" within "$probe" hears "$audio" "$IDR_WAVE_EXPLOSION"
 
 # Down, then a little Right as well: the flyer leaves the top corner. The keys are held for a
 # fixed short time (so the flyer cannot go far however slowly the shots come) and pressed again

@@ -41,14 +41,23 @@ LoopStep StepGameLoop(GameLoop& loop, uint64_t now, ArrowKeys held) {
 }
 
 void PaintGameFrame(GameLoop& loop, BackBuffer& backBuffer) {
-  PaintWorldFrame(*loop.world, loop.resources, backBuffer, &loop.background);
+  PaintGameFrame(loop, backBuffer.data());
+}
+
+void PaintGameFrame(GameLoop& loop, Pixel* pixels) {
+  PaintWorldFrame(*loop.world, loop.resources, pixels, &loop.background);
   ++loop.frames;
 }
 
 void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer,
                      BackgroundPixels* kept) {
+  PaintWorldFrame(world, resources, backBuffer.data(), kept);
+}
+
+void PaintWorldFrame(GameWorld& world, ResourceTable resources, Pixel* pixels,
+                     BackgroundPixels* kept) {
   FrameCanvas canvas;
-  OpenFrameCanvas(canvas, resources, backBuffer, kept);
+  OpenFrameCanvas(canvas, resources, pixels, kept);
   RunFrame(world, canvas);
   ReleaseFrameCanvas(canvas);
 }

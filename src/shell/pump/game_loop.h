@@ -55,11 +55,15 @@ void SpaceKeyDown(GameLoop& loop, bool altHeld);
 LoopStep StepGameLoop(GameLoop& loop, uint64_t now, ArrowKeys held);
 
 // One paint: one frame of the game on a fresh software canvas, composed into `backBuffer`, which
-// the shell then shows.
+// the shell then shows; or straight into `pixels`, laid out as a back buffer's (OpenFrameCanvas).
 void PaintGameFrame(GameLoop& loop, BackBuffer& backBuffer);
+void PaintGameFrame(GameLoop& loop, Pixel* pixels);
 
 // The one painter: a frame of `world` (RunFrame, which also moves it) on a fresh software canvas
-// over `resources`, composed into `backBuffer`, the background from `kept` where the caller keeps
-// one. The loop's paint calls it, and so does every tool and test that draws a world.
+// over `resources`, composed into `backBuffer` (or `pixels`, laid out as a back buffer's), the
+// background from `kept` where the caller keeps one. The loop's paint calls it, and so does every
+// tool and test that draws a world.
 void PaintWorldFrame(GameWorld& world, ResourceTable resources, BackBuffer& backBuffer,
+                     BackgroundPixels* kept = nullptr);
+void PaintWorldFrame(GameWorld& world, ResourceTable resources, Pixel* pixels,
                      BackgroundPixels* kept = nullptr);

@@ -48,6 +48,20 @@ void PresentToWindow(const BackBuffer& frame, SDL_Window* window) {
   SDL_UpdateWindowSurface(window);
 }
 
+// The frame drawn straight into the window surface where that has the back buffer's own layout
+// (a window the scene's size, 32-bit 0x00RRGGBB, its rows side by side), as the default window
+// has: a paint then makes no copy of the frame. Returns whether it did.
+bool PaintIntoWindow(GameLoop& loop, SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);  // anew each frame: a resize replaces it
+  if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+      surface->w != kSceneWidth || surface->h != kSceneHeight ||
+      surface->pitch != kSceneWidth * static_cast<int>(sizeof(Pixel)) || SDL_MUSTLOCK(surface))
+    return false;
+  PaintGameFrame(loop, static_cast<Pixel*>(surface->pixels));
+  SDL_UpdateWindowSurface(window);
+  return true;
+}
+
 // A minimised window has no client area to paint, so, as on Windows, its repaint requests are
 // dropped and its frames stop until it is restored.
 void NoteMinimised(GameLoop& loop, SDL_Window* window) {
@@ -96,7 +110,7 @@ void OpenGameSession(GameSession& session, SDL_Window* window, GameWorld& world,
 bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now) {
   GameLoop& loop = session.loop;
   switch (event.type) {
-    case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM
+    case SDL_QUIT:  // the window closed
       return false;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
@@ -108,9 +122,11 @@ bool HandleGameEvent(GameSession& session, const SDL_Event& event, uint64_t now)
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          session.view.blackPixels = nullptr;  // SDL makes the window surface anew
+          [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           NoteMinimised(loop, session.window);
           RequestLoopRepaint(loop);
           return true;
@@ -139,11 +155,12 @@ uint64_t StepGameSession(GameSession& session, uint64_t now) {
   const LoopStep step = StepGameLoop(loop, now, HeldArrows(session.input));
   if (step.kind == LoopStepKind::Tick) return 0;
   if (step.kind == LoopStepKind::Paint) {
-    PaintGameFrame(loop, *session.backBuffer);
-    if (ShowsPlainScene(session.view, session.window)) {
-      PresentToWindow(*session.backBuffer, session.window);
-    } else {
+    if (!ShowsPlainScene(session.view, session.window)) {
+      PaintGameFrame(loop, *session.backBuffer);
       PresentScaled(session.view, *session.backBuffer, session.window);
+    } else if (!PaintIntoWindow(loop, session.window)) {
+      PaintGameFrame(loop, *session.backBuffer);
+      PresentToWindow(*session.backBuffer, session.window);
     }
     return 0;
   }

@@ -4,13 +4,32 @@
 // by SDL's instance id, so nothing here holds state of its own.
 #include "shell/sdl/pad_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "shell/sdl/stderr_mute.h"
 
 namespace {
 
 // An axis's full travel either way, as SDL reports it (-32768 .. 32767).
 constexpr float kAxisTravel = 32767.0f;
+
+// A mappings file beside the program is read only up to these, far above any real one (the
+// community's file for every platform is some 0.4 MB in some 2,000 lines): a file can be large
+// only by mistake, and SDL takes time quadratic in the mappings it adds (measured: 10,000 take
+// 0.8 s of processor time, 20,000 3.3 s).
+constexpr size_t kMappingsMaxBytes = size_t{4} << 20;  // 4 MiB
+constexpr size_t kMappingsMaxLines = 10000;
+constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
 
 const PadHold* FindPad(const InputModel& model, SDL_JoystickID id) {
   for (const PadHold& pad : model.pads)
@@ -75,15 +94,77 @@ void MoveStick(InputModel& model, const SDL_ControllerAxisEvent& axis) {
     PadStickMoved(model, axis.which, pad->stickX, Travel(axis.value));
 }
 
+// The whole of the mappings file at `path` (none there: nothing), or why it is skipped (nullptr:
+// read). Opened without waiting, so a FIFO of that name holds nothing up; only a plain file within
+// the limits is read.
+const char* ReadMappings(const std::string& path, std::string& text) {
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return errno == ENOENT ? nullptr : std::strerror(errno);
+  const char* problem = nullptr;
+  struct stat info {};
+  if (fstat(file, &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = "not a regular file";
+  } else if (static_cast<uint64_t>(info.st_size) > kMappingsMaxBytes) {
+    problem = "larger than 4 MiB";
+  } else {
+    text.resize(kMappingsMaxBytes + 1);  // one more: a file that grew since fstat shows it
+    size_t held = 0;
+    while (held < text.size()) {
+      const ssize_t got = read(file, text.data() + held, text.size() - held);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) problem = std::strerror(errno);
+      if (got <= 0) break;
+      held += static_cast<size_t>(got);
+    }
+    text.resize(held);
+    if (held > kMappingsMaxBytes) problem = "larger than 4 MiB";
+  }
+  close(file);
+  if (problem == nullptr &&
+      static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) > kMappingsMaxLines)
+    problem = "more than 10000 lines";
+  return problem;
+}
+
+// The mappings in gamecontrollerdb.txt beside the program, if there is one, besides SDL's own. One
+// that cannot be read, or is not what a mappings file can be, is skipped with one line on stderr.
+void AddMappingsBesideProgram() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return;
+  const std::string path = std::string(base) + kMappingsFile;
+  SDL_free(base);
+  std::string text;
+  if (const char* problem = ReadMappings(path, text)) {
+    std::fprintf(stderr, "quarvelingdrome: %s skipped: %s\n", path.c_str(), problem);
+    return;
+  }
+  if (text.empty()) return;
+  SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  if (memory == nullptr) return;
+  std::vector<bool> mapped(static_cast<size_t>(std::max(SDL_NumJoysticks(), 0)));
+  for (size_t i = 0; i < mapped.size(); ++i)
+    mapped[i] = SDL_IsGameController(static_cast<int>(i)) == SDL_TRUE;
+  if (SDL_GameControllerAddMappingsFromRW(memory, 1) <= 0) return;
+  // SDL announced the pads plugged in that it could map as it started; one that only this file
+  // maps is announced now, as SDL would have announced it.
+  for (size_t i = 0; i < mapped.size(); ++i) {
+    if (mapped[i] || !SDL_IsGameController(static_cast<int>(i))) continue;
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERDEVICEADDED;
+    event.cdevice.which = static_cast<Sint32>(i);
+    SDL_PushEvent(&event);
+  }
+}
+
 }  // namespace
 
 void OpenPadInput() {
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // no pads: the keyboard plays
-  if (char* base = SDL_GetBasePath()) {
-    const std::string mappings = std::string(base) + "gamecontrollerdb.txt";
-    SDL_free(base);
-    SDL_GameControllerAddMappingsFromFile(mappings.c_str());  // none there: SDL's own mappings
-  }
+  const int muted = MuteStderr();  // what the libraries behind SDL say as it looks for pads
+  const bool up = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  RestoreStderr(muted);
+  if (up) AddMappingsBesideProgram();  // no pads at all: the keyboard plays
 }
 
 InputAction HandlePadEvent(InputModel& model, const SDL_Event& event, uint64_t now) {

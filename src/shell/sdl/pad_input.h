@@ -11,7 +11,8 @@
 #include "shell/controls/input_model.h"
 
 // Starts SDL's game controllers with the mappings SDL ships, SDL_GAMECONTROLLERCONFIG from the
-// environment (SDL reads it) and a gamecontrollerdb.txt beside the program, if there is one. The
+// environment (SDL reads it) and a gamecontrollerdb.txt beside the program, if there is one: a
+// plain file of at most 4 MiB and 10,000 lines; any other is skipped with one line on stderr. The
 // pads already plugged in arrive as device-added events. Without a pad, nothing here wakes the
 // program: SDL looks for new pads when the program takes its events anyway.
 void OpenPadInput();

@@ -1,13 +1,22 @@
 // The scene scaled into the window surface, nearest neighbour (see scene_view.h).
 //
-// Each shown pixel takes the frame pixel its centre falls in; a shown row that takes the same frame
-// row as the row above is a copy of it. Measured beside SDL's renderer with a streaming texture
-// (bench/big_screen_cpu.sh: without a GPU that renderer rasterises in software, some 30 % of a
-// core against 4 % for this), scaling costs the game no more than a bare window showing a picture
-// of the same size costs, and it keeps the one path to the X server that the default takes.
+// Each shown pixel takes the frame pixel its centre falls in; the shown rows that take the same
+// frame row are written together. Where the processor has SSSE3, four shown pixels at a time come
+// from one load of four frame pixels and one byte shuffle, which serves any enlargement (four
+// shown pixels then never take more than four neighbouring frame pixels); pixel by pixel, a row
+// cost several times what copying it costs (bench/game_vs_bare_cpu.sh). The black
+// around the scene is painted once for each window surface: it stays there. Measured beside SDL's
+// renderer with a streaming texture (bench/big_screen_cpu.sh: without a GPU that renderer
+// rasterises in software, some 30 % of a core against 4 % for this), and it keeps the one path to
+// the X server that the default takes.
 #include "shell/sdl/scene_view.h"
 
 #include <cstring>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define QUARVELINGDROME_SHUFFLE_ROWS 1
+#endif
 
 namespace {
 
@@ -39,30 +48,83 @@ void FillBlack(SDL_Surface* surface, const SDL_Rect& shown) {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
 }
 
-// The scene into a 32-bit 0x00RRGGBB window surface, row by row.
+// The groups of four for the shown columns `column[0 .. width-1]`, as long as each group's four
+// frame pixels lie within four neighbours inside the row; the columns after them go one by one.
+void MakeGroups(std::vector<ColumnGroup>& groups, const int32_t* column, int32_t width) {
+  groups.clear();
+  for (int32_t x = 0; x + 4 <= width; x += 4) {
+    ColumnGroup group{column[x], {}};
+    if (column[x + 3] - group.first > 3 || group.first + 4 > kSceneWidth) break;
+    for (int32_t k = 0; k < 4; ++k) {
+      const int32_t byte = (column[x + k] - group.first) * 4;
+      for (int32_t b = 0; b < 4; ++b)
+        group.shuffle[k * 4 + b] = static_cast<uint8_t>(byte + b);
+    }
+    groups.push_back(group);
+  }
+}
+
+#ifdef QUARVELINGDROME_SHUFFLE_ROWS
+__attribute__((target("ssse3"))) void ShuffleGroups(unsigned char* target, ptrdiff_t pitch,
+                                                    int32_t copies, const Pixel* source,
+                                                    const ColumnGroup* groups, size_t count) {
+  for (size_t g = 0; g < count; ++g, target += 4 * sizeof(Pixel)) {
+    const __m128i pixels =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + groups[g].first));
+    const __m128i pick = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].shuffle));
+    const __m128i shown = _mm_shuffle_epi8(pixels, pick);
+    for (int32_t copy = 0; copy < copies; ++copy)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + copy * pitch), shown);
+  }
+}
+const bool kHasShuffle = __builtin_cpu_supports("ssse3");
+#endif
+
+// `copies` shown rows alike, one under the other from `target` (`pitch` bytes apart), from the
+// frame's row `source`: by the groups where they serve, then pixel by pixel.
+void ScaleRows(const SceneView& view, unsigned char* target, ptrdiff_t pitch, int32_t copies,
+               const Pixel* source, const int32_t* column, int32_t width) {
+  int32_t x = 0;
+#ifdef QUARVELINGDROME_SHUFFLE_ROWS
+  if (kHasShuffle) {
+    ShuffleGroups(target, pitch, copies, source, view.groups.data(), view.groups.size());
+    x = static_cast<int32_t>(view.groups.size()) * 4;
+  }
+#endif
+  for (int32_t copy = 0; copy < copies; ++copy) {
+    Pixel* row = reinterpret_cast<Pixel*>(target + copy * pitch);
+    for (int32_t at = x; at < width; ++at)
+      row[at] = source[column[at]];
+  }
+}
+
+// The scene into a 32-bit 0x00RRGGBB window surface: each frame row into the shown rows that take
+// it, at once.
 void ScaleInto(SceneView& view, const BackBuffer& frame, SDL_Surface* surface,
                const SDL_Rect& scene, const SDL_Rect& shown) {
   MapPlaces(view.columns, scene.w, kSceneWidth);
   MapPlaces(view.rows, scene.h, kSceneHeight);
   auto* base = static_cast<unsigned char*>(surface->pixels);
   const int32_t firstColumn = shown.x - scene.x, firstRow = shown.y - scene.y;
-  const size_t rowBytes = static_cast<size_t>(shown.w) * sizeof(Pixel);
-  int32_t previous = -1;
-  for (int32_t y = 0; y < shown.h; ++y) {
-    auto* target =
-        reinterpret_cast<Pixel*>(base + static_cast<size_t>(shown.y + y) * surface->pitch) +
-        shown.x;
-    const int32_t frameRow = view.rows[static_cast<size_t>(firstRow + y)];
-    if (frameRow == previous) {
-      std::memcpy(target, reinterpret_cast<const unsigned char*>(target) - surface->pitch,
-                  rowBytes);
-      continue;
-    }
-    previous = frameRow;
-    const Pixel* source = frame.data() + static_cast<size_t>(frameRow) * kSceneWidth;
-    const int32_t* column = view.columns.data() + firstColumn;
-    for (int32_t x = 0; x < shown.w; ++x)
-      target[x] = source[column[x]];
+  const int32_t* column = view.columns.data() + firstColumn;
+  if (view.groupsScene != scene.w || view.groupsFrom != firstColumn ||
+      view.groupsWidth != shown.w) {
+    MakeGroups(view.groups, column, shown.w);
+    view.groupsScene = scene.w;
+    view.groupsFrom = firstColumn;
+    view.groupsWidth = shown.w;
+  }
+  const int32_t* row = view.rows.data() + firstRow;
+  for (int32_t y = 0; y < shown.h;) {
+    int32_t copies = 1;
+    while (y + copies < shown.h && row[y + copies] == row[y])
+      ++copies;
+    ScaleRows(view,
+              base + static_cast<size_t>(shown.y + y) * surface->pitch +
+                  static_cast<size_t>(shown.x) * sizeof(Pixel),
+              surface->pitch, copies, frame.data() + static_cast<size_t>(row[y]) * kSceneWidth,
+              column, shown.w);
+    y += copies;
   }
 }
 
@@ -106,7 +168,13 @@ void PresentScaled(SceneView& view, const BackBuffer& frame, SDL_Window* window)
       SDL_FreeSurface(source);
     }
   }
-  FillBlack(surface, shown);
+  if (view.blackPixels != surface->pixels || !SDL_RectEquals(&view.blackClient, &client) ||
+      !SDL_RectEquals(&view.blackAround, &shown)) {
+    FillBlack(surface, shown);  // a new surface, or the scene moved in it
+    view.blackPixels = surface->pixels;
+    view.blackClient = client;
+    view.blackAround = shown;
+  }
   SDL_UpdateWindowSurface(window);
 }
 

@@ -10,10 +10,25 @@
 
 #include "shell/soft/soft_canvas.h"
 
+// Four shown pixels side by side, taken from the frame's row by one byte shuffle: from the four
+// frame pixels at `first`, the ones `shuffle` picks (see ScaleInto).
+struct ColumnGroup {
+  int32_t first;
+  uint8_t shuffle[16];
+};
+
 struct SceneView {
   int scale = 1;                 // the window's scene: N times 800 x 600 at the client origin
   std::vector<int32_t> columns;  // for each column of the shown scene, the frame's column
   std::vector<int32_t> rows;     // for each row of the shown scene, the frame's row
+  // The shown row, four pixels a group from its first shown column on, while groups can do it;
+  // made for a scene so wide, and for the shown columns from groupsFrom on, groupsWidth of them.
+  std::vector<ColumnGroup> groups;
+  int32_t groupsScene = -1, groupsFrom = -1, groupsWidth = -1;
+  // The window surface whose black around the scene is painted (nullptr: none), its size, and
+  // where the scene stood in it: the black stays there from one frame to the next.
+  const void* blackPixels = nullptr;
+  SDL_Rect blackClient{}, blackAround{};
 };
 
 // Where the scene stands in a client area of `width` x `height`: in fullscreen the largest 4:3

@@ -1,9 +1,9 @@
 // The Linux program's entry point: SDL, the sound device, the game window, and the exit.
 //
 // Without options the program opens its 800 x 600 window (see options.h for the others), unless
-// the player's settings file says otherwise (settings_file.h); an option given wins. Closing
-// the window, or SIGINT / SIGTERM (which SDL turns into a
-// quit event), ends the process with code 0 at once; the timed-event threads are not waited for.
+// the player's settings file says otherwise (settings_file.h); an option given wins. Closing the
+// window, or SIGINT / SIGTERM at any moment, ends the process with code 0 at once; the
+// timed-event threads are not waited for.
 // Without a display the program says so in one line and exits with code 1; a wrong option gives
 // one line and a pointer to --help, and exit code 2.
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "shell/sdl/pad_input.h"
 #include "shell/sdl/sdl_shell.h"
 #include "shell/sdl/settings_file.h"
+#include "shell/sdl/stderr_mute.h"
 
 namespace {
 
@@ -49,27 +50,6 @@ void OpenClosedStandardStreams() {
   }
 }
 
-// The system libraries behind SDL report on stderr what they could not find while SDL probes
-// them: "ALSA lib ... cannot find card '0'" on a machine without sound, "XDG_RUNTIME_DIR is
-// invalid" from Wayland's library without a session. None of it is the player's concern (the game
-// then plays in silence, or says itself that it has no display), so stderr goes to /dev/null
-// while SDL probes. Returns what RestoreStderr needs; only the main thread runs at that time.
-int MuteStderr() {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  if (null >= 0) close(null);
-  return saved;
-}
-
-void RestoreStderr(int saved) {
-  if (saved < 0) return;
-  std::fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-}
-
 // SDL falls back to a driver that shows nothing when it finds no display; unless the user chose
 // that driver, there is no window to play in.
 bool IsInvisibleDriver(const char* driver) {
@@ -77,9 +57,27 @@ bool IsInvisibleDriver(const char* driver) {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The largest scale, up to the one asked for, whose window fits the usable part of the screen
+// (at least 1); a smaller one than asked for is said in one line.
+int FittingScale(int asked) {
+  SDL_Rect usable;
+  if (asked <= 1 || SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+  int scale = asked;
+  while (scale > 1 && (kClientWidth * scale > usable.w || kClientHeight * scale > usable.h))
+    --scale;
+  if (scale != asked) {
+    std::fprintf(stderr,
+                 "quarvelingdrome: --scale %d does not fit the screen (%d x %d): --scale %d\n",
+                 asked, usable.w, usable.h, scale);
+  }
+  return scale;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchStopSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own, above
   OpenClosedStandardStreams();
   GameOptions options;
   const OptionsOutcome outcome = ReadOptions(argc, argv, options);
@@ -110,21 +108,25 @@ int main(int argc, char** argv) {
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  savedStderr = MuteStderr();
   OpenSoundCues();
+  // Once a pad is plugged in, SDL's wait for events would wake every millisecond to look at it;
+  // the loop updates the pads itself, once a pass (RunGameWindow), and the wait sleeps.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   OpenPadInput();
-  RestoreStderr(savedStderr);
+  const int shownScale = FittingScale(scale);
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        kClientWidth * scale, kClientHeight * scale, flags);
+  SDL_Window* window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       kClientWidth * shownScale, kClientHeight * shownScale, flags);
   if (window == nullptr) CannotOpenWindow(SDL_GetError());
+  CoverScreenWithoutWindowManager(window);
   SetWindowIcon(window);
   // Setting up the window's pixel buffer can take a good part of a second on a busy X server; do
   // it before the game's clock starts, so the first frame comes right after the creation steps.
   SDL_GetWindowSurface(window);
 
-  RunGameWindow(window, scale, remembered, settingsPath);
+  RunGameWindow(window, shownScale, remembered, settingsPath);
 
   // The sound stops cleanly; then the process ends at once, and the X server closes the window
   // with the connection. The window is not destroyed first: SDL may still send a wake-up message

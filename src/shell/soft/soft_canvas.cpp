@@ -61,8 +61,13 @@ void CopyFrame(const Pixel* frame, const PixelTarget& target) {
 
 void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, BackBuffer& backBuffer,
                      BackgroundPixels* kept) {
+  OpenFrameCanvas(canvas, resources, backBuffer.data(), kept);
+}
+
+void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, Pixel* pixels,
+                     BackgroundPixels* kept) {
   canvas.resources = resources;
-  canvas.pixels = backBuffer.data();
+  canvas.pixels = pixels;
   canvas.background = kept;
   canvas.batchPicture = BitmapView{};
   canvas.labelText[0] = '\0';

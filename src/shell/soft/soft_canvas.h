@@ -53,6 +53,11 @@ struct PixelTarget {
 void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, BackBuffer& backBuffer,
                      BackgroundPixels* kept = nullptr);
 
+// The same on `pixels`, 800 x 600 laid out as a back buffer's, row after row: a shell's own
+// memory of that layout (a window surface of the scene's size), drawn into without a copy.
+void OpenFrameCanvas(FrameCanvas& canvas, ResourceTable resources, Pixel* pixels,
+                     BackgroundPixels* kept = nullptr);
+
 // Copies a finished frame whole to the target's origin in one pass, after its canvas is released;
 // the target clips.
 void Present(const BackBuffer& frame, const PixelTarget& target);
