@@ -53,6 +53,10 @@ size_t Find(const std::vector<unsigned char>& output, std::span<const unsigned c
   return std::string::npos;
 }
 
+// The loop's clock as the test hands it to ServeSoundCues: it stands still, so the device, once
+// open, stays open for the whole test.
+constexpr uint64_t kNow = 1000;
+
 class SoundCuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -104,6 +108,7 @@ TEST_F(SoundCuesTest, MuteCutsTheCuePlayingAndSilencesTheNextUntilUnmuted) {
   ASSERT_GT(rage.size(), 2 * kSettled);
 
   SysStartCue(SysFindCue(IDR_WAVE_BOSS_RAGE));
+  ServeSoundCues(kNow);  // the loop's turn: the device opens for the waiting cue
   ASSERT_TRUE(WaitToHear(rage)) << "the cue sounds";
   SetCuesMuted(true);
   EXPECT_TRUE(CuesMuted());
