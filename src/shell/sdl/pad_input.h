@@ -13,8 +13,8 @@
 // Starts SDL's game controllers with the mappings SDL ships, SDL_GAMECONTROLLERCONFIG from the
 // environment (SDL reads it) and a gamecontrollerdb.txt beside the program, if there is one: a
 // plain file of at most 4 MiB and 10,000 lines; any other is skipped with one line on stderr. The
-// pads already plugged in arrive as device-added events. Without a pad, nothing here wakes the
-// program: SDL looks for new pads when the program takes its events anyway.
+// pads already plugged in arrive as device-added events. Nothing here wakes the program: the loop
+// looks at the pads itself, once a pass (SDL_HINT_AUTO_UPDATE_JOYSTICKS is off).
 void OpenPadInput();
 
 // One event at `now` for `model`: a pad added (opened and plugged in) or removed (closed and let

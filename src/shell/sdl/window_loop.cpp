@@ -52,7 +52,7 @@ bool HandleEvent(GameSession& session, const SDL_Event& event, const std::string
 void CatchStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);  // no SA_RESTART: the loop's wait for events ends early
+  sigemptyset(&action.sa_mask);  // the loop sees the stop at its next pass, a tick away at most
   for (const int signal : {SIGINT, SIGTERM}) {
     struct sigaction was {};
     // One the process was started ignoring (a background job's SIGINT) stays ignored, as SDL's
