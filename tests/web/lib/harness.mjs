@@ -362,9 +362,21 @@ async function countDeviceFailures(page) {
 }
 // A new tab whose errors the last check looks at, instrumented unless told not to (and set up by
 // `before`, run in the page before its scripts), in this viewport, at this address.
+// A new tab. On a very busy machine Chromium now and then loses the session of a tab it is making
+// ("Target.createTarget: Session with given id not found"); that is the browser's, not the page's,
+// so the tab is asked for again, a few times at most.
+async function newTab() {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await browser.newPage();
+    } catch (error) {
+      if (attempt >= 3 || !/Target\.createTarget/.test(error.message)) throw error;
+    }
+  }
+}
 export async function gamePage({viewport, before, instrumented = true,
   url = `http://127.0.0.1:${port}/site/`} = {}) {
-  const p = await browser.newPage();
+  const p = await newTab();
   openPages.add(p);
   p.on('console', (m) => {
     if (m.type() === 'error') consoleErrors.push(m.text());
